@@ -1,0 +1,62 @@
+# DOS build of VESK.EXE: the portable sources and the DOS platform compiled with g++ -m16,
+# linked to a flat load module, checked for instructions above the 386, wrapped into the MZ
+# program file with the shipped library behind it.
+
+set(VESK_DOS_FLAGS
+  -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
+  -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
+  -ffunction-sections -fdata-sections -fno-stack-protector -fno-builtin
+  -mpreferred-stack-boundary=2 -fomit-frame-pointer -Wall -Wextra)
+
+file(GLOB VESK_DOS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/dos/*.cpp)
+file(GLOB VESK_DOS_ASM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/dos/*.asm)
+
+add_library(vesk_dos_objs OBJECT ${VESK_PORTABLE_SOURCES} ${VESK_DOS_PLATFORM})
+target_include_directories(vesk_dos_objs PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(vesk_dos_objs PRIVATE ${VESK_DOS_FLAGS})
+# The build type's host flags (-g, -O0) do not belong in the DOS objects.
+set_target_properties(vesk_dos_objs PROPERTIES COMPILE_OPTIONS_Debug "")
+
+set(VESK_ASM_OBJS)
+foreach(src ${VESK_DOS_ASM})
+  get_filename_component(name ${src} NAME_WE)
+  set(obj ${CMAKE_BINARY_DIR}/dos/${name}.o)
+  add_custom_command(OUTPUT ${obj}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
+    COMMAND ${NASM} -f elf32 -o ${obj} ${src}
+    DEPENDS ${src}
+    COMMENT "nasm ${name}.asm")
+  list(APPEND VESK_ASM_OBJS ${obj})
+endforeach()
+
+set(VESK_LD_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/vesk.ld)
+set(VESK_ELF ${CMAKE_BINARY_DIR}/dos/vesk.elf)
+set(VESK_IMG ${CMAKE_BINARY_DIR}/dos/vesk.img)
+set(VESK_MAP ${CMAKE_BINARY_DIR}/dos/vesk.map)
+set(VESK_EXE ${CMAKE_BINARY_DIR}/VESK.EXE)
+
+add_custom_command(OUTPUT ${VESK_ELF} ${VESK_MAP}
+  COMMAND ${LD_PROGRAM} -m elf_i386 --no-check-sections --gc-sections -T ${VESK_LD_SCRIPT}
+          -Map ${VESK_MAP} -o ${VESK_ELF} ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs>
+  DEPENDS ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs> ${VESK_LD_SCRIPT}
+  COMMAND_EXPAND_LISTS
+  COMMENT "Linking the DOS load module")
+
+add_custom_command(OUTPUT ${VESK_IMG}
+  COMMAND ${OBJCOPY} -O binary ${VESK_ELF} ${VESK_IMG}
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${OBJDUMP} -DIMAGE=${VESK_IMG} -DELF=${VESK_ELF}
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
+  DEPENDS ${VESK_ELF} ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
+  COMMENT "Flat load module, checked for instructions above the 386")
+
+add_custom_command(OUTPUT ${VESK_EXE}
+  COMMAND mkexe ${VESK_IMG} ${CMAKE_BINARY_DIR}/library.bin ${VESK_EXE}
+  DEPENDS ${VESK_IMG} mkexe shipped_library ${CMAKE_BINARY_DIR}/library.bin
+  COMMENT "VESK.EXE")
+
+add_custom_target(vesk_exe ALL DEPENDS ${VESK_EXE})
+
+add_custom_target(size_report
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/size_report.py --elf ${VESK_ELF} --exe ${VESK_EXE}
+  DEPENDS vesk_exe
+  USES_TERMINAL)

@@ -1,0 +1,57 @@
+/* Link of VESK.EXE's load module: code segment at 0, data segment (data, bss, stack) at the
+   next paragraph, each addressed from offset 0 by its own segment register. The far
+   regions follow the data segment in a fixed order; their paragraphs are defined here once
+   and reach the code as absolute symbols. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+STACK_SIZE = 0x1800;
+SCRATCH_SCREEN_PARAS = 0x200;   /* a screen plus the columns a slide displaces */
+MACRO_STORE_PARAS = 0x200;
+WORK_REGION_PARAS = 0x400;      /* Default Font at 0, scratch glyph set at 0x2000 */
+__library_capacity_paras = 0x3000;
+
+SECTIONS
+{
+    .text 0 : AT(0) {
+        KEEP(*(.text.entry))
+        *(.text .text.*)
+    }
+    __code_size = SIZEOF(.text);
+    __code_paras = (__code_size + 15) / 16;
+
+    .data 0 : AT(__code_paras * 16) {
+        *(.rodata .rodata.*)
+        *(.data .data.*)
+        . = ALIGN(16);
+    }
+    __data_init_size = SIZEOF(.data);
+    __data_init_paras = __data_init_size / 16;
+
+    .bss __data_init_size (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.*)
+        *(COMMON)
+        . = ALIGN(16);
+        . = . + STACK_SIZE;
+        __stack_top = .;
+        __bss_end = .;
+    }
+
+    __program_paras = __code_paras + __bss_end / 16;
+    __scratch_screen_para = __program_paras;
+    __image_copy_para = __scratch_screen_para + SCRATCH_SCREEN_PARAS;
+    __macro_store_para = __image_copy_para + __data_init_paras;
+    __work_region_para = __macro_store_para + MACRO_STORE_PARAS;
+    __library_para = __work_region_para + WORK_REGION_PARAS;
+    __need_paras = __library_para + __library_capacity_paras;
+
+    /* Global constructors are never run: there must be none. */
+    .init_array 0 (NOLOAD) : { *(.init_array*) *(.ctors*) }
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) *(.fini_array*) *(.dtors*) }
+}
+
+ASSERT(__code_size <= 0x10000, "code segment overflows 64 KB")
+ASSERT(__bss_end <= 0x10000, "data segment (data, bss, stack) overflows 64 KB")
+ASSERT(SIZEOF(.init_array) == 0, "a global constructor would never run")

@@ -1,0 +1,126 @@
+// Simulated PC and the host implementation of the platform interface.
+#include "platform/host/sim_pc.h"
+
+#include <cstring>
+
+#include "platform/memory_map.h"
+
+namespace sim {
+
+Pc& pc() {
+    static Pc* the_pc = [] {
+        auto* p = new Pc;
+        p->reset();
+        return p;
+    }();
+    return *the_pc;
+}
+
+void Pc::reset() {
+    std::memset(mem, 0, sizeof mem);
+    code.clear();
+    port_in = [](uint16_t) -> uint8_t { return 0xFF; };
+    port_out.clear();
+    interrupts_enabled = true;
+    next_handler_offset = 0x1000;
+}
+
+FarAddr Pc::hook(uint8_t n, Handler h) {
+    FarAddr a = far_addr(0xF000, next_handler_offset);
+    next_handler_offset = uint16_t(next_handler_offset + 0x10);
+    place(a, std::move(h));
+    set_vector(n, a);
+    return a;
+}
+
+void Pc::place(FarAddr a, Handler h) { code[(uint32_t(far_seg(a)) << 4) + far_off(a)] = std::move(h); }
+
+FarAddr Pc::vector(uint8_t n) const {
+    uint32_t v;
+    std::memcpy(&v, mem + n * 4, 4);
+    return v;
+}
+
+void Pc::set_vector(uint8_t n, FarAddr a) { std::memcpy(mem + n * 4, &a, 4); }
+
+}  // namespace sim
+
+namespace {
+constexpr uint16_t HOST_DATA_SEGMENT = 0x1FF0;
+// Near objects passed as DS:DX are remembered here so simulated services can find them.
+const void* near_objects[256];
+uint8_t near_next = 1;
+}  // namespace
+
+namespace platform {
+
+void init_regs(Regs& r) {
+    std::memset(&r, 0, sizeof r);
+    r.ds = r.es = HOST_DATA_SEGMENT;
+    r.eflags = FLAG_IF | FLAG_CF;
+}
+
+void int_call(uint8_t n, Regs& r) { far_int_call(sim::pc().vector(n), r); }
+
+void far_int_call(FarAddr vector, Regs& r) {
+    auto& code = sim::pc().code;
+    auto it = code.find((uint32_t(far_seg(vector)) << 4) + far_off(vector));
+    if (it != code.end()) it->second(r);  // no handler: nothing happens, carry stays preset
+}
+
+void dos_exit() { throw sim::ProgramExit{}; }
+
+uint16_t psp_segment() { return sim::pc().psp; }
+uint16_t data_segment() { return HOST_DATA_SEGMENT; }
+
+uint16_t near_off(const void* p) {
+    uint8_t slot = near_next;
+    near_objects[slot] = p;
+    near_next = uint8_t(near_next == 255 ? 1 : near_next + 1);
+    return slot;
+}
+void* near_ptr(uint16_t off) { return const_cast<void*>(near_objects[off & 0xFF]); }
+
+uint8_t peek8(uint16_t seg, uint16_t off) { return sim::pc().at(seg, off); }
+uint16_t peek16(uint16_t seg, uint16_t off) { return uint16_t(peek8(seg, off) | peek8(seg, uint16_t(off + 1)) << 8); }
+uint32_t peek32(uint16_t seg, uint16_t off) {
+    return peek16(seg, off) | uint32_t(peek16(seg, uint16_t(off + 2))) << 16;
+}
+void poke8(uint16_t seg, uint16_t off, uint8_t v) { sim::pc().at(seg, off) = v; }
+void poke16(uint16_t seg, uint16_t off, uint16_t v) {
+    poke8(seg, off, uint8_t(v));
+    poke8(seg, uint16_t(off + 1), uint8_t(v >> 8));
+}
+void poke32(uint16_t seg, uint16_t off, uint32_t v) {
+    poke16(seg, off, uint16_t(v));
+    poke16(seg, uint16_t(off + 2), uint16_t(v >> 16));
+}
+
+void copy_to_far(uint16_t seg, uint16_t off, const void* src, uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) poke8(seg, uint16_t(off + i), static_cast<const uint8_t*>(src)[i]);
+}
+void copy_from_far(void* dst, uint16_t seg, uint16_t off, uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) static_cast<uint8_t*>(dst)[i] = peek8(seg, uint16_t(off + i));
+}
+
+uint8_t inb(uint16_t port) { return sim::pc().port_in(port); }
+void outb(uint16_t port, uint8_t v) { sim::pc().port_out.emplace_back(port, v); }
+void irq_disable() { sim::pc().interrupts_enabled = false; }
+void irq_enable() { sim::pc().interrupts_enabled = true; }
+
+}  // namespace platform
+
+void far_move(FarPtr dst, FarPtr src, uint32_t n) { std::memmove(&sim::pc().lin(dst.linear), &sim::pc().lin(src.linear), n); }
+
+// Far regions of the host build, at fixed places in the simulated memory.
+namespace memory_map {
+uint16_t scratch_screen() { return 0x3000; }
+uint16_t image_copy() { return 0x3200; }
+uint16_t image_copy_paras() { return 0x0A00; }
+uint16_t macro_store() { return 0x4000; }
+uint16_t macro_store_size() { return 0x2000; }
+uint16_t work_region() { return 0x4200; }
+uint16_t library_store() { return 0x5000; }
+uint32_t library_capacity() { return 0x30000; }
+uint32_t library_file_offset() { return 0x9000; }
+}  // namespace memory_map

@@ -1,0 +1,46 @@
+// The simulated PC behind the host build: 1 MiB of memory (vector table, BIOS data, video
+// memory all exist), handlers at far addresses standing in for BIOS/DOS code, and port I/O
+// that tests script and record.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sim {
+
+constexpr uint32_t MEMORY_SIZE = 0x110000;  // the first megabyte and the area above it
+
+// Thrown by dos_exit: the host tests catch it where DOS would end the program.
+struct ProgramExit {};
+
+using Handler = std::function<void(Regs&)>;
+
+struct Pc {
+    uint8_t mem[MEMORY_SIZE];
+    std::map<uint32_t, Handler> code;  // linear address of a handler -> its behaviour
+    std::function<uint8_t(uint16_t)> port_in;
+    std::vector<std::pair<uint16_t, uint8_t>> port_out;
+    bool interrupts_enabled = true;
+    uint16_t psp = 0x0FF0;
+    uint16_t next_handler_offset = 0;
+
+    // Clears memory, vectors, handlers and ports.
+    void reset();
+    // Places a handler at a fresh address in the F000 segment and points vector n at it.
+    FarAddr hook(uint8_t n, Handler h);
+    // Places a handler at a given far address without touching the vector table.
+    void place(FarAddr at, Handler h);
+    FarAddr vector(uint8_t n) const;
+    void set_vector(uint8_t n, FarAddr a);
+
+    uint8_t& at(uint16_t seg, uint16_t off) { return mem[(uint32_t(seg) << 4) + off]; }
+    uint8_t& lin(uint32_t a) { return mem[a]; }
+};
+
+// The one simulated PC of the test process.
+Pc& pc();
+
+}  // namespace sim

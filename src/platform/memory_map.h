@@ -1,0 +1,16 @@
+// Segments of the program's far memory regions. Their order is fixed; where they start
+// follows from the size of the program (DOS build) or from the simulated PC (host build).
+#pragma once
+#include "platform/platform.h"
+
+namespace memory_map {
+uint16_t scratch_screen();      // screen image for slides and saved screens
+uint16_t image_copy();          // the initialised data as loaded, for writing the file back
+uint16_t image_copy_paras();
+uint16_t macro_store();
+uint16_t macro_store_size();    // bytes
+uint16_t work_region();         // Default Font record at 0, scratch glyph set at 0x2000
+uint16_t library_store();       // the object library, may pass 64 KB
+uint32_t library_capacity();    // bytes the store may hold
+uint32_t library_file_offset(); // where the library starts in the program file
+}  // namespace memory_map

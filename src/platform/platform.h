@@ -1,0 +1,110 @@
+// The one interface between Vesk's logic and the machine: BIOS/DOS calls, far memory, ports.
+// The DOS build implements it with inline asm and interrupt calls (platform/dos), the host
+// build over a simulated PC (platform/host). Selection is at link time.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+// Register record of one BIOS/DOS call: 32/16/8-bit views, segments and flags.
+struct Regs {
+#define VESK_REG(R)                  \
+    union {                          \
+        uint32_t e##R##x;            \
+        uint16_t R##x;               \
+        struct {                     \
+            uint8_t R##l, R##h;      \
+        };                           \
+    }
+#define VESK_REG16(R)    \
+    union {              \
+        uint32_t e##R;   \
+        uint16_t R;      \
+    }
+    VESK_REG(a);
+    VESK_REG(b);
+    VESK_REG(c);
+    VESK_REG(d);
+    VESK_REG16(si);
+    VESK_REG16(di);
+    VESK_REG16(bp);
+#undef VESK_REG
+#undef VESK_REG16
+    uint16_t ds, es;
+    uint32_t eflags;
+};
+static_assert(sizeof(Regs) == 36, "Regs layout is shared with the call stub");
+static_assert(offsetof(Regs, ds) == 28 && offsetof(Regs, eflags) == 32, "Regs layout");
+
+constexpr uint32_t FLAG_CF = 0x0001;
+constexpr uint32_t FLAG_ZF = 0x0040;
+constexpr uint32_t FLAG_IF = 0x0200;
+
+// A far address as stored in the vector table: segment in the high word.
+using FarAddr = uint32_t;
+constexpr FarAddr far_addr(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 16) | off; }
+constexpr uint16_t far_seg(FarAddr a) { return uint16_t(a >> 16); }
+constexpr uint16_t far_off(FarAddr a) { return uint16_t(a); }
+
+namespace platform {
+
+// Zeroes the record, points DS and ES at our data and presets carry (and IF), so a
+// service that does nothing reads as failure.
+void init_regs(Regs& r);
+
+// Calls interrupt n as the INT instruction would; results come back in r.
+void int_call(uint8_t n, Regs& r);
+
+// Calls the handler at `vector` as an interrupt (flags pushed, far call): used to ask a
+// handler that is no longer (or not yet) in the vector table.
+void far_int_call(FarAddr vector, Regs& r);
+
+// Ends the program through DOS with exit code 0; never returns.
+[[noreturn]] void dos_exit();
+
+// Segments of this run.
+uint16_t psp_segment();
+uint16_t data_segment();
+
+// Offset of a near object in our data segment, for DS:DX-style arguments. On the host the
+// simulated services turn it back into the object with near_ptr.
+uint16_t near_off(const void* p);
+void* near_ptr(uint16_t off);
+
+// Far memory, by segment and offset.
+uint8_t peek8(uint16_t seg, uint16_t off);
+uint16_t peek16(uint16_t seg, uint16_t off);
+uint32_t peek32(uint16_t seg, uint16_t off);
+void poke8(uint16_t seg, uint16_t off, uint8_t v);
+void poke16(uint16_t seg, uint16_t off, uint16_t v);
+void poke32(uint16_t seg, uint16_t off, uint32_t v);
+
+// Near (data segment) <-> far copies.
+void copy_to_far(uint16_t seg, uint16_t off, const void* src, uint16_t n);
+void copy_from_far(void* dst, uint16_t seg, uint16_t off, uint16_t n);
+
+// Ports and the interrupt flag.
+uint8_t inb(uint16_t port);
+void outb(uint16_t port, uint8_t v);
+void irq_disable();
+void irq_enable();
+
+}  // namespace platform
+
+// A linear address in the first megabyte, for regions that pass 64 KB (the library store).
+struct FarPtr {
+    uint32_t linear;
+    static constexpr FarPtr at(uint16_t seg, uint16_t off = 0) { return {(uint32_t(seg) << 4) + off}; }
+    constexpr uint16_t seg() const { return uint16_t(linear >> 4); }
+    constexpr uint16_t off() const { return uint16_t(linear & 15); }
+    constexpr FarPtr operator+(uint32_t n) const { return {linear + n}; }
+    constexpr FarPtr operator-(uint32_t n) const { return {linear - n}; }
+    constexpr uint32_t operator-(FarPtr o) const { return linear - o.linear; }
+    constexpr bool operator==(const FarPtr&) const = default;
+    uint8_t read8() const { return platform::peek8(seg(), off()); }
+    uint16_t read16() const { return platform::peek16(seg(), off()); }
+    void write8(uint8_t v) const { platform::poke8(seg(), off(), v); }
+    void write16(uint16_t v) const { platform::poke16(seg(), off(), v); }
+};
+
+// Copies n bytes between far places; correct for overlapping ranges in either direction.
+void far_move(FarPtr dst, FarPtr src, uint32_t n);
