@@ -129,7 +129,7 @@ void run() {
         platform::poke16(memory_map::macro_store(), off, 0);
 
     read_command_line();
-    switch (cmdline::choose(state.line, settings_block.startup)) {
+    switch (cmdline::choose(state.line, data::settings_block.startup)) {
         case cmdline::Choice::usage:
             console_exit(console::Message::usage);
         case cmdline::Choice::uninstall:

@@ -13,7 +13,7 @@ section .text.entry progbits alloc exec nowrite align=1
 extern __code_paras, __data_init_paras, __need_paras
 extern __bss_start, __bss_end, __stack_top
 extern __image_copy_para, __library_para, __library_capacity_paras
-extern settings_block
+extern _ZN4data14settings_blockE  ; data::settings_block
 extern vesk_main
 extern vesk_psp_segment
 
@@ -25,7 +25,7 @@ _start:
     db 'VImg'
     dw __code_paras             ; paragraph of the data segment in the load module
     dw __data_init_paras        ; paragraphs of initialised data in the file
-    dw settings_block           ; offset of the settings block in the data segment
+    dw _ZN4data14settings_blockE ; offset of the settings block in the data segment
     dw __need_paras             ; paragraphs the run needs from the load segment on
 
 CPU 8086

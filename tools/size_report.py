@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Size report of a Vesk build: segments of the transient program, library, resident module."""
+import argparse
+import os
+import struct
+import subprocess
+import sys
+
+
+def symbols(elf):
+    out = subprocess.run(["nm", elf], check=True, capture_output=True, text=True).stdout
+    syms = {}
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) == 3:
+            syms[parts[2]] = int(parts[0], 16)
+    return syms
+
+
+def library_objects(exe):
+    data = open(exe, "rb").read()
+    tag, data_para, data_init_paras, settings_off, need = struct.unpack_from("<4sHHHH", data, 34)
+    start = 32 + (data_para + data_init_paras) * 16
+    pos, count = start, 0
+    while pos + 2 <= len(data):
+        n = struct.unpack_from("<H", data, pos)[0]
+        if n == 0:
+            break
+        count += 1
+        pos += 3 + n
+    return len(data), start, len(data) - start, count, need
+
+
+def row(label, value, limit=None):
+    text = f"  {label:<28}{value:>8,} bytes"
+    if limit:
+        text += f"   of {limit:,} ({100.0 * value / limit:.1f}%)"
+    print(text)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--elf", required=True)
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--resident-elf", action="append", default=[],
+                    help="NAME=ELF of a resident module build")
+    args = ap.parse_args()
+    s = symbols(args.elf)
+    code = s["__code_size"]
+    data = s["__data_init_size"]
+    bss = s["__bss_end"] - s["__bss_start"] - s["STACK_SIZE"]
+    stack = s["STACK_SIZE"]
+    print("Vesk size report")
+    print("Transient program")
+    row("code segment", code, 0x10000)
+    row("initialised data", data)
+    row("uninitialised data (bss)", bss)
+    row("stack", stack)
+    row("data segment in all", s["__bss_end"], 0x10000)
+    size, lib_off, lib_size, objects, need = library_objects(args.exe)
+    print("Program file")
+    row("VESK.EXE", size)
+    row(f"object library ({objects} objects)", lib_size)
+    print(f"  {'library offset in the file':<28}{lib_off:>#8x}")
+    print(f"  {'memory needed from load':<28}{need * 16:>8,} bytes ({need:#x} paragraphs)")
+    print("Resident module")
+    if not args.resident_elf:
+        print("  (not part of this build yet)")
+    for spec in args.resident_elf:
+        name, elf = spec.split("=", 1)
+        if not os.path.exists(elf):
+            print(f"  {name}: not built")
+            continue
+        rs = symbols(elf)
+        size = rs.get("__resident_size", 0)
+        print(f"  {name:<28}{size:>8,} bytes ({(size + 15) // 16} paragraphs)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
