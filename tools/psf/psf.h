@@ -1,0 +1,46 @@
+// Reader for PC Screen Font files (PSF1 and PSF2): header fields and glyph bitmaps.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace psf {
+
+struct Font {
+    int version = 0;                // 1 or 2
+    uint32_t width = 0;             // pixels per row (PSF1: always 8)
+    uint32_t height = 0;            // rows per glyph
+    uint32_t glyph_count = 0;       // PSF1: 256 or 512
+    uint32_t bytes_per_row = 0;     // (width + 7) / 8, leftmost pixel in bit 7
+    uint32_t bytes_per_glyph = 0;   // height * bytes_per_row
+    bool has_unicode_table = false; // present in the file; not read
+    std::vector<uint8_t> glyphs;    // glyph_count * bytes_per_glyph bytes, glyph 0 first
+
+    const uint8_t* glyph(uint32_t index) const { return glyphs.data() + size_t(index) * bytes_per_glyph; }
+};
+
+// Either a font (ok) or a message saying what is wrong with the data.
+struct ParseResult {
+    bool ok = false;
+    Font font;
+    std::string error;
+};
+
+ParseResult parse(const uint8_t* data, size_t size);
+ParseResult parse(const std::vector<uint8_t>& bytes);
+// Reads and parses a file; errors name the path.
+ParseResult read_file(const std::string& path);
+
+// A glyph set as a font object holds it: 256 glyphs of one byte per row, height 1 to 32.
+struct GlyphSet {
+    bool ok = false;
+    uint16_t height = 0;
+    std::vector<uint8_t> glyphs;  // 256 * height bytes
+    std::string error;
+};
+
+// The first 256 glyphs of a font that is 8 pixels wide; other fonts are refused with a reason.
+GlyphSet to_glyph_set(const Font& font);
+
+}  // namespace psf
