@@ -1,0 +1,294 @@
+"""Keyboard-level DOSBox runs: a private Xvfb, DOSBox in a window on it, keys from xdotool."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import dosbox
+from dosbox import DosError, DosResult
+
+# X keycodes of the right-hand modifiers. The keysym names Shift_R, Control_R and
+# Alt_R make xdotool press the left-hand key as well, so they are sent by keycode.
+RIGHT_MODIFIERS = {"Shift_R": "62", "Control_R": "105", "Alt_R": "108"}
+
+# Short modifier names accepted in "mod+key" combinations.
+MODIFIER_ALIASES = {"shift": "Shift_L", "ctrl": "Control_L", "control": "Control_L",
+                    "alt": "Alt_L", "rshift": "Shift_R", "rctrl": "Control_R",
+                    "ralt": "Alt_R"}
+
+DEFAULT_GAP = 0.03      # seconds between two key events
+FILLER_WAIT = 1.5       # seconds run_keys waits before it sends its filler keys
+
+# DOSBox's own key bindings without its host hot keys (Ctrl-F1 opens the key mapper,
+# Ctrl-F9 quits, Alt-Enter toggles full screen, ...), so every combination reaches DOS.
+KEY_MAP = os.path.join(dosbox.HERE, "keys.map")
+
+
+def _xkey(name):
+    name = MODIFIER_ALIASES.get(name.lower(), name)
+    return RIGHT_MODIFIERS.get(name, name)
+
+
+def key_events(action):
+    """[(kind, key)] X events for one action, kind "down" or "up".
+
+    action: "a", "Return", "shift+a", "ctrl+shift+Up", "rctrl+a" (modifiers pressed
+    in order, the last key pressed and released, modifiers released in reverse), or
+    ("down", key) / ("up", key) for one half of a press.
+    """
+    if isinstance(action, tuple):
+        kind, key = action
+        if kind not in ("down", "up"):
+            raise ValueError(f"unknown key action {action!r}")
+        return [(kind, _xkey(key))]
+    parts = action.split("+") if action != "+" else ["plus"]
+    if "" in parts:
+        raise ValueError(f"bad key combination {action!r} (use 'plus' for +)")
+    keys = [_xkey(p) for p in parts]
+    return [("down", k) for k in keys] + [("up", k) for k in reversed(keys)]
+
+
+class KeyboardSession:
+    """DOSBox with a window on a fresh Xvfb, running commands with C: a temporary dir.
+
+    Use as a context manager; everything is killed and removed on exit. Every wait
+    is bounded by the session's deadline (timeout seconds from the start).
+        with KeyboardSession(["KEYREC 3"]) as kb:
+            kb.wait_file("KREADY.TXT")
+            kb.send(["a", "shift+a", "rctrl+a"])
+            result = kb.finish()
+    """
+
+    def __init__(self, commands, files=None, timeout=30, gap=DEFAULT_GAP, **dos_options):
+        self.commands, self.files, self.gap = list(commands), files, gap
+        self.dos_options = dos_options
+        self.started = time.monotonic()
+        self.deadline = self.started + timeout
+        self.timeout = timeout
+        self.root = self.xvfb = self.proc = self.window = None
+        self.display = None
+
+    # --- lifetime -------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _remaining(self):
+        left = self.deadline - time.monotonic()
+        if left <= 0:
+            raise DosError(f"keyboard run exceeded its {self.timeout} s timeout\n"
+                           + self._diagnostics())
+        return left
+
+    def _start(self):
+        self.root = tempfile.mkdtemp(prefix="vesk-kbd-")
+        self.cdir = os.path.join(self.root, "c")
+        home = os.path.join(self.root, "home")
+        os.makedirs(self.cdir)
+        os.makedirs(home)
+        dosbox.populate_drive(self.cdir, self.files)
+        self.inputs = dosbox.snapshot_drive(self.cdir)
+        self._start_xvfb()
+        options = dict(self.dos_options)
+        conf = {sec: dict(kv) for sec, kv in (options.pop("conf", None) or {}).items()}
+        conf.setdefault("sdl", {}).setdefault("mapperfile", KEY_MAP)
+        self.conf = dosbox.make_conf(self.cdir, self.commands, conf=conf, **options)
+        conf_path = os.path.join(self.root, "dosbox.conf")
+        dosbox.write_conf(conf_path, self.conf)
+        self.log_path = os.path.join(self.root, "dosbox.log")
+        with open(self.log_path, "wb") as log:
+            self.proc = subprocess.Popen(
+                ["dosbox", "-conf", conf_path, "-noconsole"], cwd=self.root,
+                env=dosbox.dosbox_env(home, headless=False, display=self.display),
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                start_new_session=True, preexec_fn=dosbox.die_with_parent)
+
+    def _start_xvfb(self):
+        # -displayfd lets Xvfb take the first free display number itself (its lock
+        # file makes that safe when tests run in parallel) and report it once ready.
+        rfd, wfd = os.pipe()
+        try:
+            with open(os.path.join(self.root, "xvfb.log"), "wb") as log:
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "800x600x24",
+                     "-nolisten", "tcp"],
+                    pass_fds=(wfd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=log, start_new_session=True, preexec_fn=dosbox.die_with_parent)
+            os.close(wfd)
+            wfd = None
+            text = b""
+            while not text.endswith(b"\n"):
+                ready, _, _ = select.select([rfd], [], [], self._remaining())
+                if not ready:
+                    continue
+                chunk = os.read(rfd, 64)
+                if not chunk:
+                    raise DosError("Xvfb exited before reporting a display\n"
+                                   + self._diagnostics())
+                text += chunk
+            self.display = ":" + text.decode().strip()
+        finally:
+            os.close(rfd)
+            if wfd is not None:
+                os.close(wfd)
+
+    def close(self):
+        if self.proc is not None:
+            dosbox.stop_process(self.proc)
+        if self.xvfb is not None:
+            # SIGTERM lets Xvfb remove its lock file and socket.
+            dosbox.stop_process(self.xvfb, signal.SIGTERM)
+        if self.root and os.environ.get("VESK_KEEP_DOS") != "1":
+            shutil.rmtree(self.root, ignore_errors=True)
+        elif self.root:
+            print(f"kept keyboard run directory {self.root}")
+
+    # --- DOS side -------------------------------------------------------------------
+    def _path(self, name):
+        want = name.replace("\\", "/").upper()
+        for top, _dirs, names in os.walk(self.cdir):
+            for n in names:
+                p = os.path.join(top, n)
+                if os.path.relpath(p, self.cdir).replace(os.sep, "/").upper() == want:
+                    return p
+        return None
+
+    def wait_file(self, name):
+        """Waits until the DOS side has created file name; returns its contents.
+
+        The file counts from its creation, so wait for a marker file that is written
+        after the data (KREADY.TXT, KDONE.TXT), not for the data file itself."""
+        while True:
+            p = self._path(name)
+            if p is not None:
+                with open(p, "rb") as f:
+                    return f.read()
+            if self.proc.poll() is not None:
+                raise DosError(f"DOSBox exited without writing {name}\n" + self._diagnostics())
+            self._remaining()
+            time.sleep(0.02)
+
+    def finished(self, until=None, within=0.0):
+        """True once DOSBox has exited (until=None) or file until exists; polls for
+        at most within seconds."""
+        end = time.monotonic() + within
+        while True:
+            if (self.proc.poll() is not None) if until is None else self._path(until):
+                return True
+            if time.monotonic() >= end:
+                return False
+            self._remaining()
+            time.sleep(0.02)
+
+    def finish(self, until=None):
+        """Waits for DOSBox to exit (until=None) or for file until, then collects C:."""
+        if until is None:
+            while self.proc.poll() is None:
+                self._remaining()
+                time.sleep(0.02)
+        else:
+            self.wait_file(until)
+            dosbox.stop_process(self.proc, signal.SIGTERM)
+        with open(self.log_path, "rb") as f:
+            log = f.read().decode(errors="replace")
+        return DosResult(dosbox.snapshot_drive(self.cdir), self.inputs, log,
+                         time.monotonic() - self.started, self.conf)
+
+    # --- keys -----------------------------------------------------------------------
+    def _xdotool(self, args):
+        env = dict(os.environ, DISPLAY=self.display)
+        r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True,
+                           timeout=self._remaining())
+        if r.returncode != 0:
+            raise DosError(f"xdotool {' '.join(args)} failed: {r.stderr}")
+        return r.stdout
+
+    def focus(self):
+        """Finds the DOSBox window and gives it the keyboard focus."""
+        while self.window is None:
+            env = dict(os.environ, DISPLAY=self.display)
+            r = subprocess.run(["xdotool", "search", "--class", "dosbox"], env=env,
+                               capture_output=True, text=True, timeout=self._remaining())
+            ids = r.stdout.split()
+            if ids:
+                self.window = ids[-1]
+            else:
+                if self.proc.poll() is not None:
+                    raise DosError("DOSBox exited before its window appeared\n"
+                                   + self._diagnostics())
+                time.sleep(0.05)
+        self._xdotool(["windowfocus", self.window])
+
+    def send(self, actions, gap=None):
+        """Sends key actions (see key_events) plus ("sleep", seconds) pauses.
+
+        All events go through one xdotool call (XTEST, to the focused DOSBox window),
+        gap seconds apart (default DEFAULT_GAP).
+        """
+        if self.window is None:
+            self.focus()
+        gap = self.gap if gap is None else gap
+        args = []
+        for action in actions:
+            if isinstance(action, tuple) and action[0] == "sleep":
+                args += ["sleep", f"{action[1]:.3f}"]
+                continue
+            for kind, key in key_events(action):
+                args += ["keydown" if kind == "down" else "keyup", key, "sleep", f"{gap:.3f}"]
+        if args:
+            self._xdotool(args)
+
+    def hold(self, key, seconds):
+        """Presses key, keeps it down for seconds (typematic repeat), releases it."""
+        self.send([("down", key), ("sleep", seconds), ("up", key)])
+
+    def _diagnostics(self):
+        out = [f"display {self.display}"]
+        if self.root and os.path.isdir(self.cdir):
+            files = dosbox.snapshot_drive(self.cdir)
+            out.append(f"C: holds {sorted(files)}")
+            for name, data in sorted(files.items()):
+                if self.inputs.get(name) != data and len(data) <= 512:
+                    out.append(f"{name}: {data.hex(' ')}")
+        for name in ("dosbox.log", "xvfb.log"):
+            p = os.path.join(self.root or "", name)
+            if self.root and os.path.exists(p):
+                with open(p, "rb") as f:
+                    out.append(f"--- {name} ---\n" + f.read()[-2000:].decode(errors="replace"))
+        return "\n".join(out)
+
+
+def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=None,
+             timeout=30, gap=DEFAULT_GAP, **dos_options):
+    """Runs commands in windowed DOSBox, waits for file ready, sends keys, collects C:.
+
+    keys: actions for KeyboardSession.send. until: None waits for DOSBox to exit
+    (the commands end with exit), a file name waits for that file and then stops
+    DOSBox. filler: actions sent only when the run has not finished FILLER_WAIT
+    seconds after the keys, so a lost key shows as a wrong result, not a timeout.
+    Returns a DosResult.
+    """
+    with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
+        kb.wait_file(ready)
+        kb.send(keys)
+        if filler and not kb.finished(until, FILLER_WAIT):
+            kb.send(filler)
+        return kb.finish(until)
+
+
+def key_codes(data):
+    """The little-endian 16-bit key codes of a KEYS.BIN file."""
+    if len(data) % 2:
+        raise AssertionError(f"KEYS.BIN has an odd length {len(data)}")
+    return [data[i] | data[i + 1] << 8 for i in range(0, len(data), 2)]
