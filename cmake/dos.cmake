@@ -38,7 +38,7 @@ set(VESK_EXE ${CMAKE_BINARY_DIR}/VESK.EXE)
 add_custom_command(OUTPUT ${VESK_ELF} ${VESK_MAP}
   COMMAND ${LD_PROGRAM} -m elf_i386 --no-check-sections --gc-sections -T ${VESK_LD_SCRIPT}
           -Map ${VESK_MAP} -o ${VESK_ELF} ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs>
-  DEPENDS ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs> ${VESK_LD_SCRIPT}
+  DEPENDS ${VESK_ASM_OBJS} vesk_dos_objs $<TARGET_OBJECTS:vesk_dos_objs> ${VESK_LD_SCRIPT}
   COMMAND_EXPAND_LISTS
   COMMENT "Linking the DOS load module")
 
