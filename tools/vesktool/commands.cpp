@@ -1,0 +1,494 @@
+// Command dispatch, object lookup, listing and the changes, each written back safely.
+#include "vesktool/commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "config/key_names.h"
+#include "vesktool/files.h"
+#include "vesktool/program.h"
+#include "vesktool/settings.h"
+
+namespace vesktool {
+namespace {
+
+const char* const USAGE =
+    "usage: vesktool COMMAND ARGUMENTS...\n"
+    "Inspects and changes the fonts, keyboard layouts and settings kept inside VESK.EXE.\n"
+    "\n"
+    "  list FILE                      objects of the library and the settings\n"
+    "  extract FILE OBJECT OUT        write a font as .fnt, a layout as .kbd\n"
+    "  add FILE IN                    add a .fnt, .kbd or PSF font file\n"
+    "  delete FILE OBJECT             remove a font or layout\n"
+    "  rename FILE OBJECT NAME        give a font or layout another name\n"
+    "  mark FILE OBJECT               select a font or layout for the driver\n"
+    "  unmark FILE OBJECT             leave it out of the driver\n"
+    "  set FILE OPTION VALUE          change a Driver, Setup or Help menu option\n"
+    "  hotkey FILE ACTION KEYS        change a global hot key\n"
+    "\n"
+    "OBJECT is an object's name or its number in the list. \"vesktool COMMAND --help\"\n"
+    "explains a command. Exit status: 0 done, 1 refused (nothing written), 2 wrong usage.\n";
+
+struct Command {
+    const char* name;
+    size_t args;            // positional arguments
+    std::vector<const char*> flags;  // options without a value
+    std::vector<const char*> valued; // options with a value
+    const char* help;
+    int (*run)(struct Context&);
+};
+
+struct Context {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> opts;
+    std::ostream& out;
+    std::ostream& err;
+    ProgramFile program;
+
+    int refuse(const std::string& why) {
+        err << "vesktool: " << why << "\n";
+        return EXIT_REFUSED;
+    }
+    const std::string& file() const { return args[0]; }
+};
+
+bool open_program(Context& c) {
+    ReadResult r = read_whole_file(c.file());
+    if (!r.ok) {
+        c.refuse(r.error);
+        return false;
+    }
+    LoadResult l = c.program.load(r.bytes);
+    if (!l.ok) {
+        c.refuse(c.file() + ": " + l.error);
+        return false;
+    }
+    return true;
+}
+
+// Writes the changed program back, after checking that the new bytes load as a program file.
+int save_program(Context& c) {
+    Bytes bytes = c.program.bytes();
+    ProgramFile check;
+    LoadResult l = check.load(bytes);
+    if (!l.ok) return c.refuse(c.file() + ": not written, the result would be refused: " + l.error);
+    if (c.program.library_size() > LIBRARY_CAPACITY)
+        return c.refuse(c.file() + ": not written, the library would need " +
+                        std::to_string(c.program.library_size()) + " bytes, the program holds " +
+                        std::to_string(LIBRARY_CAPACITY));
+    WriteResult w = write_file_safely(c.file(), bytes, true);
+    if (!w.ok) return c.refuse(w.error);
+    return EXIT_OK;
+}
+
+std::string quoted(const Object& o) { return "\"" + name_text(o.name()) + "\""; }
+
+// An object by name (trailing blanks may be left out) or by its number in the list.
+struct Lookup {
+    bool ok = false;
+    size_t index = 0;
+};
+Lookup find_object(Context& c, const std::string& what) {
+    auto& objs = c.program.objects();
+    NameResult n = object_name(what, lib::NAME_SIZE, false);
+    std::vector<size_t> hits;
+    if (n.ok)
+        for (size_t i = 0; i < objs.size(); ++i)
+            if (objs[i].type() != lib::KIND_CLIPBOARD && objs[i].name() == n.name) hits.push_back(i);
+    if (hits.size() == 1) return {true, hits[0]};
+    if (hits.size() > 1) {
+        c.refuse("\"" + what + "\" names objects " + std::to_string(hits[0] + 1) + " and " +
+                 std::to_string(hits[1] + 1) + "; give the number");
+        return {};
+    }
+    if (!what.empty() && what.find_first_not_of("0123456789") == std::string::npos) {
+        unsigned long k = std::strtoul(what.c_str(), nullptr, 10);
+        if (k >= 1 && k <= objs.size()) return {true, size_t(k - 1)};
+        c.refuse("there is no object " + what + "; the library has " + std::to_string(objs.size()));
+        return {};
+    }
+    c.refuse(c.file() + ": no object named \"" + what + "\"");
+    return {};
+}
+
+// Lookup of a font or layout, the objects that can be changed.
+Lookup find_editable(Context& c, const std::string& what, const char* verb) {
+    Lookup l = find_object(c, what);
+    if (l.ok && !c.program.objects()[l.index].is_font_or_layout()) {
+        const Object& o = c.program.objects()[l.index];
+        c.refuse("object " + std::to_string(l.index + 1) + " is the " + kind_name(o.type()) +
+                 "; only fonts and layouts can be " + verb);
+        return {};
+    }
+    return l;
+}
+
+// The object (other than `except`) of the same kind with this name, if any.
+const Object* same_name(const ProgramFile& p, uint8_t type, const Name& name, const Object* except) {
+    for (const Object& o : p.objects())
+        if (&o != except && o.type() == type && o.name() == name) return &o;
+    return nullptr;
+}
+
+const char* kind_word(uint8_t type) { return type == lib::KIND_LAYOUT ? "layouts" : "fonts"; }
+
+// ---- list
+
+int cmd_list(Context& c) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    const ProgramFile& p = c.program;
+    char line[160];
+    c.out << c.file() << ": " << p.objects().size() << " objects, " << p.count(lib::KIND_LAYOUT)
+          << " layouts and " << p.count(lib::KIND_FONT) << " fonts (18 of each at most)\n";
+    c.out << "   #  kind       marked  name                size\n";
+    for (size_t i = 0; i < p.objects().size(); ++i) {
+        const Object& o = p.objects()[i];
+        std::string size;
+        if (o.type() == lib::KIND_FONT || o.type() == lib::KIND_HELP_FONT)
+            size = "8x" + std::to_string(o.font_height());
+        else
+            size = std::to_string(o.payload.size()) + " bytes";
+        std::string name = o.type() == lib::KIND_CLIPBOARD ? "" : quoted(o);
+        // Width by characters, not bytes: names may hold Cyrillic letters.
+        size_t chars = 0;
+        for (char ch : name) chars += (uint8_t(ch) & 0xC0) != 0x80;
+        name.append(chars < 18 ? 18 - chars : 0, ' ');
+        std::snprintf(line, sizeof line, "%4zu  %-10s %-6s  ", i + 1, kind_name(o.type()), o.marked() ? "yes" : "");
+        c.out << line << name << "  " << size << "\n";
+    }
+
+    data::SettingsBlock s = p.settings();
+    c.out << "\nOptions\n";
+    for (const OptionInfo& o : options()) {
+        std::snprintf(line, sizeof line, "  %-20s %s\n", o.name, option_value_text(o, s).c_str());
+        c.out << line;
+    }
+    std::snprintf(line, sizeof line, "  %-20s 0x%04X (stored, not acted on)\n", "Placement", s.placement);
+    c.out << line;
+
+    c.out << "\nGlobal hot keys\n";
+    for (size_t i = 0; i < data::GLOBAL_HOTKEY_COUNT; ++i) {
+        std::snprintf(line, sizeof line, "  %-20s %s\n", hotkey_actions()[i],
+                      key_sequence_text(s.global_hotkeys[i]).c_str());
+        c.out << line;
+    }
+
+    c.out << "\nSelectors\n";
+    auto current = [&](const char* label, uint8_t type, uint8_t index) {
+        std::string what = "New entry";
+        size_t k = 0;
+        for (const Object& o : p.objects())
+            if (o.type() == type && k++ == index) what = quoted(o);
+        if (index > p.count(type)) what = "past the New entry";
+        std::snprintf(line, sizeof line, "  %-20s %u (%s)\n", label, index, what.c_str());
+        c.out << line;
+    };
+    current("Current layout", lib::KIND_LAYOUT, s.current_layout);
+    current("Current font", lib::KIND_FONT, s.current_font);
+    return EXIT_OK;
+}
+
+// ---- extract
+
+int cmd_extract(Context& c) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    Lookup l = find_object(c, c.args[1]);
+    if (!l.ok) return EXIT_REFUSED;
+    const Object& o = c.program.objects()[l.index];
+    Bytes out;
+    if (o.type() == lib::KIND_LAYOUT)
+        out.assign(o.payload.begin() + lib::NAME_SIZE, o.payload.end());
+    else if (o.type() == lib::KIND_FONT || o.type() == lib::KIND_HELP_FONT)
+        out.assign(o.payload.begin() + lib::FONT_HEADER, o.payload.end());
+    else
+        return c.refuse("object " + std::to_string(l.index + 1) + " is the " + kind_name(o.type()) +
+                        "; only fonts and layouts can be extracted");
+    WriteResult w = write_file_safely(c.args[2], out, c.opts.count("--force"));
+    if (!w.ok) return c.refuse(w.error);
+    c.out << "wrote " << kind_name(o.type()) << " " << quoted(o) << " to " << c.args[2] << " ("
+          << out.size() << " bytes)\n";
+    return EXIT_OK;
+}
+
+// ---- add
+
+int cmd_add(Context& c) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    ReadResult in = read_whole_file(c.args[1]);
+    if (!in.ok) return c.refuse(in.error);
+    Incoming inc = objects_from_file(c.args[1], in.bytes, c.opts.count("--name") ? c.opts["--name"] : "");
+    if (!inc.ok) return c.refuse(inc.error);
+    ProgramFile& p = c.program;
+    uint8_t type = inc.objects[0].type();
+    size_t have = p.count(type);
+    if (have + inc.objects.size() > lib::MAX_OBJECTS_PER_KIND)
+        return c.refuse(c.file() + " has " + std::to_string(have) + " " + kind_word(type) + "; " +
+                        c.args[1] + " brings " + std::to_string(inc.objects.size()) +
+                        ", and 18 is the most the program takes");
+    for (const Object& o : inc.objects)
+        if (same_name(p, type, o.name(), nullptr))
+            return c.refuse(c.file() + " has a " + kind_name(type) + " named " + quoted(o) +
+                            " already; add it under another name with --name");
+    size_t first = p.objects().size();
+    for (Object& o : inc.objects) p.objects().push_back(std::move(o));
+    if (int e = save_program(c)) return e;
+    for (size_t i = first; i < p.objects().size(); ++i) {
+        const Object& o = p.objects()[i];
+        c.out << "added " << kind_name(o.type()) << " " << quoted(o);
+        if (o.type() == lib::KIND_FONT) c.out << " (8x" << o.font_height() << ")";
+        c.out << " as object " << i + 1 << "\n";
+    }
+    return EXIT_OK;
+}
+
+// ---- delete, rename, mark, unmark
+
+int cmd_delete(Context& c) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    Lookup l = find_editable(c, c.args[1], "deleted");
+    if (!l.ok) return EXIT_REFUSED;
+    ProgramFile& p = c.program;
+    Object gone = p.objects()[l.index];
+    p.objects().erase(p.objects().begin() + long(l.index));
+    // The selector keeps its cursor index; one past the last object is the New entry.
+    data::SettingsBlock s = p.settings();
+    uint8_t& cursor = gone.type() == lib::KIND_LAYOUT ? s.current_layout : s.current_font;
+    if (cursor > p.count(gone.type())) cursor = uint8_t(p.count(gone.type()));
+    p.set_settings(s);
+    if (int e = save_program(c)) return e;
+    c.out << "deleted " << kind_name(gone.type()) << " " << quoted(gone) << "\n";
+    return EXIT_OK;
+}
+
+int cmd_rename(Context& c) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    Lookup l = find_editable(c, c.args[1], "renamed");
+    if (!l.ok) return EXIT_REFUSED;
+    NameResult n = object_name(c.args[2], lib::NAME_SIZE, false);
+    if (!n.ok) return c.refuse(n.error);
+    Object& o = c.program.objects()[l.index];
+    if (const Object* twin = same_name(c.program, o.type(), n.name, &o))
+        return c.refuse(c.file() + " has a " + kind_name(o.type()) + " named " + quoted(*twin) +
+                        " already; two " + kind_word(o.type()) + " may not share a name");
+    std::string old = quoted(o);
+    std::copy(n.name.begin(), n.name.end(), o.payload.begin());
+    if (int e = save_program(c)) return e;
+    c.out << "renamed " << kind_name(o.type()) << " " << old << " to " << quoted(o) << "\n";
+    return EXIT_OK;
+}
+
+int mark_to(Context& c, bool marked) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    Lookup l = find_editable(c, c.args[1], marked ? "marked" : "unmarked");
+    if (!l.ok) return EXIT_REFUSED;
+    Object& o = c.program.objects()[l.index];
+    const char* state = marked ? "marked for the driver" : "not marked for the driver";
+    if (o.marked() != marked) {
+        o.kind ^= lib::KIND_MARKED;
+        if (int e = save_program(c)) return e;
+        c.out << kind_name(o.type()) << " " << quoted(o) << " is now " << state << "\n";
+    } else {
+        c.out << kind_name(o.type()) << " " << quoted(o) << " was " << state << " already\n";
+    }
+    return EXIT_OK;
+}
+int cmd_mark(Context& c) { return mark_to(c, true); }
+int cmd_unmark(Context& c) { return mark_to(c, false); }
+
+// ---- set, hotkey
+
+int cmd_set(Context& c) {
+    Found opt = find_option(c.args[1]);
+    if (!opt.ok) return c.refuse(opt.error);
+    const OptionInfo& o = options()[opt.index];
+    Found v = find_option_value(o, c.args[2]);
+    if (!v.ok) return c.refuse(v.error);
+    if (!open_program(c)) return EXIT_REFUSED;
+    data::SettingsBlock s = c.program.settings();
+    set_option(s, o, v.index);
+    c.program.set_settings(s);
+    if (int e = save_program(c)) return e;
+    c.out << o.name << " is " << option_value_text(o, s) << "\n";
+    return EXIT_OK;
+}
+
+int cmd_hotkey(Context& c) {
+    Found action = find_hotkey_action(c.args[1]);
+    if (!action.ok) return c.refuse(action.error);
+    KeysResult k = parse_key_sequence(c.args[2], 4);
+    if (!k.ok) return c.refuse(k.error);
+    if (!open_program(c)) return EXIT_REFUSED;
+    data::SettingsBlock s = c.program.settings();
+    s.global_hotkeys[action.index] = k.keys;
+    c.program.set_settings(s);
+    if (int e = save_program(c)) return e;
+    c.out << hotkey_actions()[action.index] << " is " << key_sequence_text(k.keys) << "\n";
+    return EXIT_OK;
+}
+
+std::string hotkey_help() {
+    std::string h =
+        "usage: vesktool hotkey FILE ACTION KEYS\n"
+        "Sets one of the five global hot keys of the driver (taking effect at its next\n"
+        "installation). ACTION is one of \"Select Font\", \"NoFontRussian\", \"Enable/Disable\",\n"
+        "\"Toggle AutoInsert\", \"Fix keyboard mode\" (case, blanks and \"-\" do not matter).\n"
+        "KEYS are up to four key names joined by \"-\" in the order they are pressed, such as\n"
+        "lCtrl-F or lShift-Esc; \"none\" switches the hot key off. A name may also be written\n"
+        "as \"#\" and the key code in hex (#55). The key names:\n";
+    std::string row = " ";
+    for (unsigned code = 1; code <= 0xFF; ++code) {
+        if (!hotkey_code(uint8_t(code))) continue;
+        if (code > keys::LAST_NAMED && code < 0x80) continue;  // only the "#" form
+        char name[keys::KEY_NAME_MAX + 1];
+        keys::key_name(uint8_t(code), name);
+        if (row.size() + std::strlen(name) + 1 > 78) {
+            h += row + "\n";
+            row = " ";
+        }
+        row += " ";
+        row += name;
+    }
+    return h + row + "\n" + "(\"$\" stands for the codes 55, 56 and 59: write them #55, #56, #59.)\n";
+}
+
+std::string set_help() {
+    std::string h =
+        "usage: vesktool set FILE OPTION VALUE\n"
+        "Sets an option of the Driver, Setup or Help menu as the menu shows it (case and\n"
+        "blanks in OPTION do not matter; \"/s\" and \"ms\" may be left out). Options and values:\n";
+    for (const OptionInfo& o : options()) {
+        std::string line = "  " + std::string(o.name) + ":";
+        line.resize(22, ' ');
+        std::string vals;
+        for (const char* v : o.values) vals += (vals.empty() ? "" : " ") + std::string(v);
+        if (std::strcmp(o.name, "Repeat Rate") == 0) vals = "30.0 26.7 24.0 ... 2.3 2.1 2.0 (per second)";
+        if (std::strcmp(o.name, "Delay Value") == 0) vals = "250ms 500ms 750ms 1000ms";
+        h += line + vals + "\n";
+    }
+    return h + "NumLock State \"--\" (may be written Leave) leaves NumLock as it is.\n";
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"list", 1, {}, {},
+         "usage: vesktool list FILE\n"
+         "Lists the objects of FILE's library in order (number, kind, marked for the driver,\n"
+         "name, font height or size), the menu options, the five global hot keys and the\n"
+         "selectors' current layout and font.\n",
+         cmd_list},
+        {"extract", 3, {"--force"}, {},
+         "usage: vesktool extract [--force] FILE OBJECT OUT\n"
+         "Writes a font as a .fnt file (256 x height bytes) or a layout as a .kbd file\n"
+         "(106 bytes). OBJECT is a name or a number from the list. An existing OUT is only\n"
+         "replaced with --force.\n",
+         cmd_extract},
+        {"add", 2, {}, {"--name"},
+         "usage: vesktool add [--name NAME] FILE IN\n"
+         "Adds the fonts or layouts of IN at the end of FILE's library, not marked:\n"
+         "  IN.fnt  a font of 256 x H bytes, H from 1 to 32, named after the file up to its\n"
+         "          first \".\" (16 characters at most);\n"
+         "  IN.kbd  one or more 106-byte layouts, named after the file (14 characters at most)\n"
+         "          with _1, _2, ... appended;\n"
+         "  other   a PSF1 or PSF2 console font 8 pixels wide, 1 to 32 lines high, with at\n"
+         "          least 256 glyphs (the first 256 are taken), named like a .fnt file.\n"
+         "--name NAME names the object(s) instead of the file name. Nothing is added when a\n"
+         "name is taken by an object of the same kind or when the kind would pass 18 objects.\n",
+         cmd_add},
+        {"delete", 2, {}, {},
+         "usage: vesktool delete FILE OBJECT\n"
+         "Removes a font or layout (by name or number) from FILE's library.\n",
+         cmd_delete},
+        {"rename", 3, {}, {},
+         "usage: vesktool rename FILE OBJECT NAME\n"
+         "Renames a font or layout. NAME has at most 16 characters of code page 866 and must\n"
+         "not be the name of another object of the same kind.\n",
+         cmd_rename},
+        {"mark", 2, {}, {},
+         "usage: vesktool mark FILE OBJECT\n"
+         "Marks a font or layout for the driver: the next installation takes every marked\n"
+         "font and layout into the resident driver.\n",
+         cmd_mark},
+        {"unmark", 2, {}, {},
+         "usage: vesktool unmark FILE OBJECT\n"
+         "Takes the mark off a font or layout, so the driver leaves it out.\n",
+         cmd_unmark},
+        {"set", 3, {}, {}, nullptr, cmd_set},
+        {"hotkey", 3, {}, {}, nullptr, cmd_hotkey},
+    };
+    return table;
+}
+
+std::string help_of(const Command& cmd) {
+    if (std::strcmp(cmd.name, "set") == 0) return set_help();
+    if (std::strcmp(cmd.name, "hotkey") == 0) return hotkey_help();
+    return cmd.help;
+}
+
+int usage_error(std::ostream& err, const std::string& why) {
+    err << "vesktool: " << why << "\n";
+    return EXIT_USAGE;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << USAGE;
+        return EXIT_USAGE;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        if (args.size() > 1) {
+            for (const Command& cmd : commands())
+                if (args[1] == cmd.name) {
+                    out << help_of(cmd);
+                    return EXIT_OK;
+                }
+            return usage_error(err, "no command \"" + args[1] + "\"; vesktool --help lists them");
+        }
+        out << USAGE;
+        return EXIT_OK;
+    }
+    const Command* cmd = nullptr;
+    for (const Command& c : commands())
+        if (args[0] == c.name) cmd = &c;
+    if (!cmd) return usage_error(err, "no command \"" + args[0] + "\"; vesktool --help lists them");
+
+    Context c{{}, {}, out, err, {}};
+    bool options_end = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            out << help_of(*cmd);
+            return EXIT_OK;
+        }
+        bool known = false;
+        if (!options_end && a.size() > 1 && a[0] == '-' && a != "--") {
+            for (const char* f : cmd->flags)
+                if (a == f) c.opts[a] = "", known = true;
+            for (const char* v : cmd->valued)
+                if (a == v) {
+                    if (i + 1 == args.size()) return usage_error(err, a + " needs a value");
+                    c.opts[a] = args[++i];
+                    known = true;
+                }
+            // Values such as "--" for NumLock State or key names are positional.
+            if (!known && (!cmd->flags.empty() || !cmd->valued.empty()))
+                return usage_error(err, cmd->name + std::string(": unknown option ") + a);
+            if (known) continue;
+        }
+        if (a == "--" && !options_end && (!cmd->flags.empty() || !cmd->valued.empty())) {
+            options_end = true;
+            continue;
+        }
+        c.args.push_back(a);
+    }
+    if (c.args.size() != cmd->args) {
+        err << "vesktool: " << cmd->name << " takes " << cmd->args << " arguments, not " << c.args.size()
+            << "\n" << help_of(*cmd);
+        return EXIT_USAGE;
+    }
+    return cmd->run(c);
+}
+
+}  // namespace vesktool
