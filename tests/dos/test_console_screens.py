@@ -117,6 +117,38 @@ class ConsoleScreens(ScreenAssertions, unittest.TestCase):
         self.assertScreen(self.run_vesk("/x", machine="cga"), usage_screen())
 
 
+class StartupState(ScreenAssertions, unittest.TestCase):
+    def test_console_exit_gives_back_the_rows_of_the_saved_character_height(self):
+        # The video mode is set again and the ROM font of the character height found at
+        # start is loaded, so a 50-row (8-line) screen stays a 50-row screen.
+        # (A probe run first loads that font.)
+        exe = require_vesk()
+        for height, rows in [("8", 50), ("14", 28)]:  # 400 scan lines
+            with self.subTest(height=height):
+                r = run_and_dump([f"ROWFONT {height}", "VESK /x"], files={"VESK.EXE": exe}, timeout=20)
+                s = r.screens[-1]
+                self.assertEqual(s.bda[0x85], int(height))
+                self.assertEqual(s.bda[0x84] + 1, rows)
+                self.assertEqual(s.chars[1], FULL + UPPER * 78 + FULL)
+
+    def test_startup_setting_chooses_install_without_options(self):
+        # Startup = CommandLine makes a bare VESK the install path, which has no EGA check;
+        # Startup = Environment makes it the environment path, which has one. On a CGA
+        # machine the two are told apart by the no-EGA box.
+        no_ega = box_screen(8, "No EGA-compatible video card found. Vesk cannot work properly.", 8)
+        for startup, expect_no_ega in [(0, True), (1, False)]:
+            with self.subTest(startup=startup):
+                exe = VeskExe.load(require_vesk())
+                exe.set_setting(16, startup)
+                screen = run_and_dump(["VESK"], files={"VESK.EXE": bytes(exe.data)}, machine="cga",
+                                      timeout=20).screen()
+                if expect_no_ega:
+                    self.assertScreen(screen, no_ega)
+                else:
+                    self.assertIsNone(screen.find("No EGA-compatible"))
+                    self.assertIsNotNone(screen.find("Usage: Vesk ["))
+
+
 class DamagedProgramFile(ScreenAssertions, unittest.TestCase):
     """A damaged library is refused with a box, and the file is left as it was."""
 
