@@ -1,0 +1,160 @@
+"""A VESK.EXE changed by vesktool in DOS: it starts, loads the changed library into its
+library store, acts on a changed setting; a damaged one is refused by the program too."""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+from dosbox import ScreenAssertions, require_vesk, run_dos
+from test_console_screens import box_screen, usage_screen
+
+LIBRARY_CAPACITY = 0x3000 * 16
+MARGIN_PARAS = 0x10  # dumped in front of where the store should start
+
+
+def pattern(glyph, row):
+    return (glyph * 7 + row * 29 + 1) & 0xFF
+
+
+def psf1_512(height):
+    """A PSF1 font of 512 glyphs; the library takes the first 256."""
+    data = bytearray([0x36, 0x04, 0x01, height])
+    for g in range(512):
+        data += bytes(pattern(g, r) for r in range(height))
+    return bytes(data)
+
+
+def tool_path(vesk):
+    path = os.environ.get("VESKTOOL") or os.path.join(os.path.dirname(vesk), "tools", "vesktool", "vesktool")
+    if not os.path.isfile(path):
+        raise unittest.SkipTest(f"vesktool not built ({path})")
+    return path
+
+
+def library_para(vesk):
+    """Paragraph of the library store above the load segment, from the DOS link map."""
+    map_path = os.path.join(os.path.dirname(vesk), "dos", "vesk.map")
+    if not os.path.isfile(map_path):
+        raise unittest.SkipTest(f"link map missing ({map_path})")
+    with open(map_path) as f:
+        m = re.search(r"0x([0-9a-fA-F]+)\s+__library_para\s*=", f.read())
+    if not m:
+        raise unittest.SkipTest("no __library_para in the link map")
+    return int(m.group(1), 16)
+
+
+def library_of(exe):
+    """The library bytes of a program file, through its image locator."""
+    tag, data_para, data_init_paras = struct.unpack_from("<4sHH", exe, 34)
+    assert tag == b"VImg"
+    return exe[32 + (data_para + data_init_paras) * 16:]
+
+
+class VeskToolInDos(ScreenAssertions, unittest.TestCase):
+    def setUp(self):
+        self.vesk = require_vesk()
+        self.tool = tool_path(self.vesk)
+        self.dir = tempfile.mkdtemp(prefix="vesktool-dos-")
+        self.exe = os.path.join(self.dir, "VESK.EXE")
+        shutil.copy(self.vesk, self.exe)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def vesktool(self, *args, status=0):
+        r = subprocess.run([self.tool, *args], capture_output=True, text=True)
+        self.assertEqual(r.returncode, status, r.stdout + r.stderr)
+        return r
+
+    def put(self, name, data):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def program(self):
+        with open(self.exe, "rb") as f:
+            return f.read()
+
+    def test_changed_program_starts_and_loads_the_added_font(self):
+        self.vesktool("add", self.exe, self.put("Cyr16.psf", psf1_512(16)))
+        self.vesktool("mark", self.exe, "Cyr16")
+        self.vesktool("hotkey", self.exe, "Select Font", "rCtrl-F")
+        self.vesktool("hotkey", self.exe, "Enable/Disable", "lAlt-lShift-F12")
+        self.vesktool("set", self.exe, "Help", "ON")
+        exe = self.program()
+        library = library_of(exe)
+
+        # The dump starts MARGIN_PARAS below the store; the store is 0x10 paragraphs above
+        # the program prefix (the load segment) plus the store's paragraph.
+        start = 0x10 + library_para(self.vesk) - MARGIN_PARAS
+        paras = MARGIN_PARAS * 2 + (len(library) + 15) // 16
+        r = run_dos(["VESK /x", f"MEMDUMP {start:X} {paras:X} LIB.BIN", "SCRDUMP S.BIN"],
+                    files={"VESK.EXE": exe}, timeout=30)
+        self.assertScreen(r.screen("S.BIN"), usage_screen())
+        self.assertEqual(r.file("VESK.EXE"), exe, "the program must not write its file here")
+
+        dump = r.file("LIB.BIN")
+        self.assertEqual(len(dump), paras * 16)
+        at = dump.find(library)
+        self.assertNotEqual(at, -1, "the changed library is not in the library store")
+        # The next program's prefix may sit a paragraph off VESK's (its environment copy
+        # holds its own path); the library must start on the store's first paragraph.
+        self.assertLessEqual(abs(at - MARGIN_PARAS * 16), 32)
+        self.assertEqual(at % 16, 0)
+
+        # The added font as the library format defines it: length 0x12 + 256 x 16, kind
+        # 0x82 (font, marked), the name blank padded, the height, the first 256 glyphs.
+        font = struct.pack("<HB", 0x1012, 0x82) + b"Cyr16".ljust(16) + struct.pack("<H", 16)
+        font += bytes(pattern(g, row) for g in range(256) for row in range(16))
+        self.assertTrue(library.endswith(font + b"\0\0"))
+        self.assertIn(font, dump[at:])
+
+    def test_program_acts_on_a_setting_changed_by_the_tool(self):
+        # Startup "Environment" (as shipped): no option means the environment, which an
+        # adapter without EGA stops with its box. "CommandLine": no option means install,
+        # which is not built yet and ends with the usage box, on any adapter.
+        no_ega = box_screen(8, "No EGA-compatible video card found. Vesk cannot work properly.", 8)
+        r = run_dos(["VESK", "SCRDUMP S.BIN"], files={"VESK.EXE": self.program()}, machine="cga")
+        self.assertScreen(r.screen("S.BIN"), no_ega)
+        self.vesktool("set", self.exe, "Startup", "CommandLine")
+        r = run_dos(["VESK", "SCRDUMP S.BIN"], files={"VESK.EXE": self.program()}, machine="cga")
+        self.assertScreen(r.screen("S.BIN"), usage_screen())
+
+    def test_program_and_tool_agree_on_damaged_files(self):
+        for i in range(15):  # 3 shipped fonts + 15 = 18, the most there may be
+            self.vesktool("add", self.exe, self.put(f"f{i}.fnt", bytes([i]) * 256 * 8))
+        full = self.program()
+        r = run_dos(["VESK /x", "SCRDUMP S.BIN"], files={"VESK.EXE": full})
+        self.assertScreen(r.screen("S.BIN"), usage_screen())
+
+        nineteen = bytearray(full[:-2])
+        nineteen += struct.pack("<HB", 0x812, 0x02) + b"one too many".ljust(16) + struct.pack("<H", 8)
+        nineteen += bytes(256 * 8) + b"\0\0"
+        struct.pack_into("<HH", nineteen, 2, len(nineteen) % 512, (len(nineteen) + 511) // 512)
+        no_terminator = bytearray(full[:-2])
+        struct.pack_into("<HH", no_terminator, 2, len(no_terminator) % 512, (len(no_terminator) + 511) // 512)
+        cases = [
+            ("19 fonts", nineteen, "more than 18 objects of one kind", "more than 18 fonts"),
+            ("no terminator", no_terminator, "its object library is cut short", "cut short"),
+        ]
+        for name, data, program_says, tool_says in cases:
+            with self.subTest(name):
+                r = run_dos(["VESK /x", "SCRDUMP S.BIN"], files={"VESK.EXE": bytes(data)})
+                screen = r.screen("S.BIN")
+                self.assertIsNotNone(screen.find(program_says), screen.text())
+                self.assertEqual(r.file("VESK.EXE"), bytes(data))
+                path = self.put("DAMAGED.EXE", bytes(data))
+                out = self.vesktool("set", path, "Help", "ON", status=1)
+                self.assertIn(tool_says, out.stderr)
+                self.assertEqual(out.stderr.count("\n"), 1)
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), bytes(data))
+
+
+if __name__ == "__main__":
+    unittest.main()
