@@ -1,6 +1,14 @@
 # Fails the build when the code segment holds an instruction DOSBox's 386 cannot run
 # (GCC emits CMOV unless told -march=i386, and DOSBox 0.74 hangs on it).
-execute_process(COMMAND ${OBJDUMP} -d -j .text -Maddr16,data16 ${ELF}
+# SECTIONS: the code sections to check (default .text).
+if(NOT SECTIONS)
+  set(SECTIONS .text)
+endif()
+set(section_args)
+foreach(s ${SECTIONS})
+  list(APPEND section_args -j ${s})
+endforeach()
+execute_process(COMMAND ${OBJDUMP} -d ${section_args} -Maddr16,data16 ${ELF}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${ELF}")

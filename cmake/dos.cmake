@@ -58,5 +58,7 @@ add_custom_target(vesk_exe ALL DEPENDS ${VESK_EXE})
 
 add_custom_target(size_report
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/size_report.py --elf ${VESK_ELF} --exe ${VESK_EXE}
-  DEPENDS vesk_exe
+          --resident-elf ${CMAKE_BINARY_DIR}/resident/resident.elf
+          --resident-block $<TARGET_FILE:resident_block> --library ${CMAKE_BINARY_DIR}/library.bin
+  DEPENDS vesk_exe resident_block
   USES_TERMINAL)

@@ -42,8 +42,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--elf", required=True)
     ap.add_argument("--exe", required=True)
-    ap.add_argument("--resident-elf", action="append", default=[],
-                    help="NAME=ELF of a resident module build")
+    ap.add_argument("--resident-elf", help="ELF of the resident module")
+    ap.add_argument("--resident-block", help="tool that prints the shipped block's size")
+    ap.add_argument("--library", help="the shipped library, for --resident-block")
     args = ap.parse_args()
     s = symbols(args.elf)
     code = s["__code_size"]
@@ -64,16 +65,22 @@ def main():
     print(f"  {'library offset in the file':<28}{lib_off:>#8x}")
     print(f"  {'memory needed from load':<28}{need * 16:>8,} bytes ({need:#x} paragraphs)")
     print("Resident module")
-    if not args.resident_elf:
-        print("  (not part of this build yet)")
-    for spec in args.resident_elf:
-        name, elf = spec.split("=", 1)
-        if not os.path.exists(elf):
-            print(f"  {name}: not built")
-            continue
-        rs = symbols(elf)
-        size = rs.get("__resident_size", 0)
-        print(f"  {name:<28}{size:>8,} bytes ({(size + 15) // 16} paragraphs)")
+    if not args.resident_elf or not os.path.exists(args.resident_elf):
+        print("  (not built)")
+        return 0
+    rs = symbols(args.resident_elf)
+    front, stack, tail = rs["__front_end"], rs["__stack_size"], rs["__tail_size"]
+    row("full: code and fixed data", front + tail, 4096)
+    row("short: code and fixed data", front, 4096)
+    row("transliteration part", tail)
+    row("private stack", stack, 768)
+    row("full module in the block", front + stack + tail)
+    row("short module in the block", front + stack)
+    if args.resident_block and args.library:
+        out = subprocess.run([args.resident_block, args.library], check=True, capture_output=True,
+                             text=True).stdout.split()
+        length, paras = int(out[0]), int(out[1])
+        print(f"  {'shipped block':<28}{length:>8,} bytes ({paras} paragraphs of 716)")
     return 0
 
 

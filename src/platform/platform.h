@@ -58,6 +58,10 @@ void int_call(uint8_t n, Regs& r);
 // handler that is no longer (or not yet) in the vector table.
 void far_int_call(FarAddr vector, Regs& r);
 
+// Calls a far procedure (CALL FAR, it returns with RETF) with the record's registers; the
+// flags it returns come back in r.eflags.
+void far_call(FarAddr target, Regs& r);
+
 // Ends the program through DOS with exit code 0; never returns.
 [[noreturn]] void dos_exit();
 

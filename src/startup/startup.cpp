@@ -2,6 +2,7 @@
 #include "startup/startup.h"
 
 #include "data/settings_block.h"
+#include "install/resident_call.h"
 #include "library/store.h"
 #include "platform/bios_data.h"
 #include "platform/memory_map.h"
@@ -103,6 +104,8 @@ void restore_vectors() {
 void console_exit(console::Message m) {
     reset_video();
     restore_vectors();
+    // A resident driver of this build puts its font back after our mode reset.
+    install::call_resident(res::Entry::ReloadFont);
     console::print_rich(console::banner());
     console::print_rich(console::message(m));
     platform::dos_exit();

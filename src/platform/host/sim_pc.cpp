@@ -68,6 +68,9 @@ void far_int_call(FarAddr vector, Regs& r) {
     if (it != code.end()) it->second(r);  // no handler: nothing happens, carry stays preset
 }
 
+// Simulated code does not distinguish RETF from IRET: its handler sets the flags it returns.
+void far_call(FarAddr target, Regs& r) { far_int_call(target, r); }
+
 void dos_exit() { throw sim::ProgramExit{}; }
 
 uint16_t psp_segment() { return sim::pc().psp; }

@@ -1,0 +1,214 @@
+// The video hook: installation check, font reload after mode sets and ROM font loads,
+// Select Font and Enable/Disable.
+#include "resident/module/res.h"
+
+namespace res {
+
+namespace {
+
+constexpr uint16_t BDA_MODE = 0x49, BDA_HEIGHT = 0x85, BDA_VIDEO_CONTROL = 0x87;
+constexpr uint8_t VECTOR_GRAPHICS_FONT = 0x43, VECTOR_GRAPHICS_HIGH = 0x1F;
+
+bool text_display() { return rs().display_class == uint8_t(DisplayClass::text); }
+
+// One of the module's own video calls, straight to the previous handler.
+void own_call(Regs& r, uint16_t ax) {
+    r.ax = ax;
+    chain_video(r);
+}
+
+// The font entry of height h chosen by `font_choice` (0 = none). A choice past the fonts of
+// that height wraps to the first of them.
+uint16_t find_font(uint8_t h) {
+    ResidentState& s = rs();
+    uint16_t list = s.font_list;
+    uint16_t count = near16(list);
+    uint16_t first = 0;
+    uint8_t n = 0;
+    for (uint16_t e = uint16_t(list + 2); count; --count, e = uint16_t(e + sizeof(FontEntry))) {
+        if (near_ref<FontEntry>(e).height != h) continue;
+        if (!first) first = e;
+        if (n == s.font_choice) return e;
+        ++n;
+    }
+    if (first) s.font_choice = 0;
+    return first;
+}
+
+// Modes 0-3 and 7 are text, 4-6 and 8-11h graphics; from 12h up (VESA included) the
+// graphics controller's miscellaneous register tells (bit 0 = graphics).
+DisplayClass classify_mode() {
+    Regs r;
+    init_regs(r);
+    own_call(r, 0x0F00);
+    uint8_t mode = r.al & 0x7F;
+    bool graphics;
+    if (mode <= 3 || mode == 7)
+        graphics = false;
+    else if (mode < 0x12)
+        graphics = true;
+    else {
+        out8(0x3CE, 6);
+        graphics = in8(0x3CF) & 1;
+    }
+    return graphics ? DisplayClass::graphics : DisplayClass::text;
+}
+
+void mode_set(Regs& r) {
+    ResidentState& s = rs();
+    indicator_remove();
+    chain_video(r);
+    s.display_class = uint8_t(classify_mode());
+    indicator_draw();
+    // The mode set has given the border colour 0; a layout without its own border colour
+    // must not bring back the one the program set before the mode set.
+    s.remembered_border = 0;
+    apply_settings();
+    font_load();
+}
+
+// AH = 11h requests after which the driver's font goes back in: the ROM text fonts
+// (AL = 01h, 02h, 04h, 11h, 12h, 14h), the graphics font requests 21h, 22h, 24h and the
+// unassigned 31h, 32h, 34h.
+bool reloads_font(uint8_t al) {
+    uint8_t low = al & 0x0F;
+    return al < 0x40 && (low == 1 || low == 2 || low == 4);
+}
+
+}  // namespace
+
+bool driver_enabled() { return rs().driver_state == uint8_t(DriverState::Enabled); }
+
+void chain_video(Regs& r) { call_far_int(rs().previous_video_handler, r); }
+
+void video_with_upkeep(Regs& r) {
+    indicator_remove();
+    chain_video(r);
+    indicator_draw();
+}
+
+void font_load() {
+    ResidentState& s = rs();
+    uint8_t guard = s.hook_guard;
+    s.hook_guard = 1;
+    uint8_t h = bda8(BDA_HEIGHT);
+    uint16_t e = find_font(h);
+    if (e) {
+        uint32_t glyphs = near_ref<FontEntry>(e).glyphs;
+        if (text_display()) {
+            Regs cursor;
+            init_regs(cursor);
+            own_call(cursor, 0x0300);
+            Regs r;
+            init_regs(r);
+            r.ax = 0x1110;
+            r.bh = h;
+            r.cx = 256;
+            r.es = uint16_t(glyphs >> 16);
+            r.bp = uint16_t(glyphs);
+            video_with_upkeep(r);
+            uint16_t shape = cursor.cx;
+            init_regs(cursor);
+            cursor.cx = shape;
+            own_call(cursor, 0x0100);
+        }
+        set_vector(VECTOR_GRAPHICS_FONT, glyphs);
+        uint8_t choice = s.font_choice;
+        uint16_t e8 = find_font(8);
+        s.font_choice = choice;
+        // Characters 128-255 of the 8-line font: 1,024 bytes on, i.e. 40h paragraphs.
+        if (e8) set_vector(VECTOR_GRAPHICS_HIGH, near_ref<FontEntry>(e8).glyphs + 0x00400000);
+    }
+    s.hook_guard = guard;
+}
+
+void select_font() {
+    if (!driver_enabled()) return;
+    ++rs().font_choice;
+    font_load();
+}
+
+void toggle_driver() {
+    ResidentState& s = rs();
+    if (s.driver_state == uint8_t(DriverState::Detached)) return;
+    uint8_t height = bda8(BDA_HEIGHT);
+    indicator_remove();
+    s.driver_state = uint8_t(driver_enabled() ? DriverState::Disabled : DriverState::Enabled);
+    indicator_draw();
+    if (driver_enabled()) {
+        font_load();
+        apply_settings();
+        led_refresh();
+        return;
+    }
+    s.led_operation = LED_CLEAR_BITS;
+    s.led_mask = 0xFF;
+    Regs r;
+    if (text_display()) {
+        // The BIOS font back without clearing the screen: the same mode again with bit 7.
+        init_regs(r);
+        own_call(r, 0x0F00);
+        uint8_t page = r.bh;
+        Regs cursor;
+        init_regs(cursor);
+        cursor.bh = page;
+        own_call(cursor, 0x0300);
+        init_regs(r);
+        own_call(r, uint16_t(bda8(BDA_MODE) | 0x80));
+        set_bda8(BDA_VIDEO_CONTROL, bda8(BDA_VIDEO_CONTROL) & 0x7F);
+        if (height <= 14) {
+            init_regs(r);
+            own_call(r, height == 14 ? 0x1111 : 0x1112);
+        }
+        uint16_t shape = cursor.cx, position = cursor.dx;
+        init_regs(r);
+        r.cx = shape;
+        own_call(r, 0x0100);
+        init_regs(r);
+        r.bh = page;
+        r.dx = position;
+        own_call(r, 0x0200);
+    }
+    init_regs(r);
+    r.bh = s.remembered_border;
+    own_call(r, 0x1001);
+    led_refresh();
+}
+
+bool video_dispatch(Regs& r) {
+    ResidentState& s = rs();
+    if (s.hook_guard) return true;
+    if (r.ax == CHECK_AX && s.answers_check) {
+        r.bx = self_segment();
+        return false;
+    }
+    if (s.driver_state == uint8_t(DriverState::Detached)) return true;
+    if (!driver_enabled()) {
+        chain_video(r);
+        return false;
+    }
+    if (r.ah == 0x00 || r.ax == 0x4F02) {
+        mode_set(r);
+        return false;
+    }
+    if (r.ax == 0x1001) s.remembered_border = r.bh;
+    bool reload = r.ah == 0x11 && reloads_font(r.al);
+    video_with_upkeep(r);
+    if (reload) {
+        s.remembered_border = 0;
+        font_load();
+    }
+    return false;
+}
+
+uint8_t operation(uint8_t entry) {
+    switch (Entry(entry)) {
+        case Entry::QueryDriverOff: return rs().keyboard_part_present && driver_enabled();
+        case Entry::ToggleDriver: toggle_driver(); break;
+        case Entry::RefreshLeds: led_refresh(); break;
+        default: font_load(); break;
+    }
+    return 1;
+}
+
+}  // namespace res
