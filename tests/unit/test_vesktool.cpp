@@ -604,9 +604,9 @@ TEST_F(Tool, CommandLineMistakesExitWithStatusTwoAndHelpExplainsEachCommand) {
         int status;
         const char* phrase;  // in the output (status 0) or on standard error
     } cases[] = {
-        {{}, 2, "usage: vesktool COMMAND"},
+        {{}, 2, "no command given"},
         {{"frobnicate", exe}, 2, "no command \"frobnicate\""},
-        {{"list"}, 2, "list takes 1 arguments, not 0"},
+        {{"list"}, 2, "list takes 1 argument, not 0"},
         {{"set", exe, "Help"}, 2, "set takes 3 arguments"},
         {{"add", "--colour", exe, "x.fnt"}, 2, "unknown option --colour"},
         {{"add", exe, "x.fnt", "--name"}, 2, "--name needs a value"},
@@ -622,6 +622,8 @@ TEST_F(Tool, CommandLineMistakesExitWithStatusTwoAndHelpExplainsEachCommand) {
         {{"set", "--help"}, 0, "Repeat Rate:"},
         {{"hotkey", "--help"}, 0, "ArrowRight"},
         {{"list", path("missing.exe")}, 1, "cannot open"},
+        {{"list", dir}, 1, "not a regular file"},
+        {{"add", exe, dir}, 1, "not a regular file"},
     };
     for (const Case& c : cases) {
         std::string cmd;
@@ -631,7 +633,10 @@ TEST_F(Tool, CommandLineMistakesExitWithStatusTwoAndHelpExplainsEachCommand) {
         EXPECT_EQ(r.status, c.status);
         const std::string& where = c.status == 0 ? r.out : r.err;
         EXPECT_NE(where.find(c.phrase), std::string::npos) << where;
-        if (c.status == 0) EXPECT_TRUE(r.err.empty());
+        if (c.status == 0)
+            EXPECT_TRUE(r.err.empty());
+        else
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_EQ(now(), shipped);
 }

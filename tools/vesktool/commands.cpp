@@ -433,10 +433,7 @@ int usage_error(std::ostream& err, const std::string& why) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << USAGE;
-        return EXIT_USAGE;
-    }
+    if (args.empty()) return usage_error(err, "no command given; vesktool --help lists them");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() > 1) {
             for (const Command& cmd : commands())
@@ -483,11 +480,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         c.args.push_back(a);
     }
-    if (c.args.size() != cmd->args) {
-        err << "vesktool: " << cmd->name << " takes " << cmd->args << " arguments, not " << c.args.size()
-            << "\n" << help_of(*cmd);
-        return EXIT_USAGE;
-    }
+    if (c.args.size() != cmd->args)
+        return usage_error(err, std::string(cmd->name) + " takes " + std::to_string(cmd->args) +
+                                    (cmd->args == 1 ? " argument" : " arguments") + ", not " +
+                                    std::to_string(c.args.size()) + " (vesktool " + cmd->name + " --help)");
     return cmd->run(c);
 }
 

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "mklib/cp866.h"
 #include "psf/psf.h"
@@ -100,16 +98,30 @@ mode_t new_file_mode() {
 
 ReadResult read_whole_file(const std::string& path) {
     ReadResult r;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
         r.error = path + ": cannot open: " + std::strerror(errno);
         return r;
     }
-    r.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        r.error = path + ": cannot read";
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        r.error = path + ": not a regular file";
         return r;
     }
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = path + ": cannot read: " + std::strerror(errno);
+            close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        r.bytes.insert(r.bytes.end(), buf, buf + n);
+    }
+    close(fd);
     r.ok = true;
     return r;
 }
