@@ -30,15 +30,6 @@ const char* const USAGE =
     "OBJECT is an object's name or its number in the list. \"vesktool COMMAND --help\"\n"
     "explains a command. Exit status: 0 done, 1 refused (nothing written), 2 wrong usage.\n";
 
-struct Command {
-    const char* name;
-    size_t args;            // positional arguments
-    std::vector<const char*> flags;  // options without a value
-    std::vector<const char*> valued; // options with a value
-    const char* help;
-    int (*run)(struct Context&);
-};
-
 struct Context {
     std::vector<std::string> args;
     std::map<std::string, std::string> opts;
@@ -368,6 +359,15 @@ std::string set_help() {
     }
     return h + "NumLock State \"--\" (may be written Leave) leaves NumLock as it is.\n";
 }
+
+struct Command {
+    const char* name;
+    size_t args;                      // positional arguments
+    std::vector<const char*> flags;   // options without a value
+    std::vector<const char*> valued;  // options with a value
+    const char* help;                 // null: built from the option and key tables
+    int (*run)(Context&);
+};
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
