@@ -42,7 +42,7 @@ add_custom_command(OUTPUT ${VESK_RESIDENT_ELF}
   COMMAND ${LD_PROGRAM} -m elf_i386 --gc-sections --no-warn-rwx-segments -T ${VESK_RESIDENT_LD}
           -Map ${VESK_RESIDENT_DIR}/resident.map -o ${VESK_RESIDENT_ELF}
           ${VESK_RESIDENT_ASM_OBJS} $<TARGET_OBJECTS:vesk_resident_objs>
-  DEPENDS ${VESK_RESIDENT_ASM_OBJS} $<TARGET_OBJECTS:vesk_resident_objs> ${VESK_RESIDENT_LD}
+  DEPENDS ${VESK_RESIDENT_ASM_OBJS} vesk_resident_objs $<TARGET_OBJECTS:vesk_resident_objs> ${VESK_RESIDENT_LD}
   COMMAND_EXPAND_LISTS
   COMMENT "Linking the resident module")
 
