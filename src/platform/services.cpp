@@ -91,3 +91,153 @@ bool dos_file_size(const char* path, uint32_t& size) {
 }
 
 }  // namespace svc
+
+namespace svc {
+
+void video_set_cursor(uint8_t page, uint8_t col, uint8_t row) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x02;
+    r.bh = page;
+    r.dh = row;
+    r.dl = col;
+    int_call(0x10, r);
+}
+
+static void mouse_call(Regs& r) {
+    // An empty vector would send the far call to 0000:0000.
+    if (platform::peek32(0, 0x33 * 4) == 0) return;
+    int_call(0x33, r);
+}
+
+bool mouse_reset() {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x0000;
+    mouse_call(r);
+    return r.ax == 0xFFFF;
+}
+
+void mouse_show() {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x0001;
+    mouse_call(r);
+}
+
+void mouse_hide() {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x0002;
+    mouse_call(r);
+}
+
+MouseState mouse_read() {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x0003;
+    mouse_call(r);
+    return {r.bx, r.cx, r.dx};
+}
+
+void mouse_set_position(uint16_t x, uint16_t y) {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x0004;
+    r.cx = x;
+    r.dx = y;
+    mouse_call(r);
+}
+
+bool key_waiting() {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x01;
+    r.eflags |= FLAG_ZF;  // a BIOS that does nothing reports no key
+    int_call(0x16, r);
+    return !(r.eflags & FLAG_ZF);
+}
+
+uint16_t key_read() {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x00;
+    int_call(0x16, r);
+    return r.ax;
+}
+
+}  // namespace svc
+
+namespace svc {
+
+FarAddr video_rom_font(uint8_t which) {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x1130;
+    r.bh = which;
+    int_call(0x10, r);
+    return far_addr(r.es, r.bp);
+}
+
+DosResult dos_create(const char* path) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x3C;
+    r.cx = 0;
+    r.dx = platform::near_off(path);
+    int_call(0x21, r);
+    return {!(r.eflags & FLAG_CF), r.ax};
+}
+
+DosResult dos_write_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x40;
+    r.bx = handle;
+    r.cx = count;
+    r.ds = seg;
+    r.dx = off;
+    int_call(0x21, r);
+    return {!(r.eflags & FLAG_CF), r.ax};
+}
+
+DosResult dos_write(uint16_t handle, const void* data, uint16_t count) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x40;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = platform::near_off(data);
+    int_call(0x21, r);
+    return {!(r.eflags & FLAG_CF), r.ax};
+}
+
+bool dos_close(uint16_t handle) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x3E;
+    r.bx = handle;
+    int_call(0x21, r);
+    return !(r.eflags & FLAG_CF);
+}
+
+bool dos_delete(const char* path) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x41;
+    r.dx = platform::near_off(path);
+    int_call(0x21, r);
+    return !(r.eflags & FLAG_CF);
+}
+
+bool dos_rename(const char* from, const char* to) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x56;
+    r.dx = platform::near_off(from);
+    r.di = platform::near_off(to);
+    int_call(0x21, r);
+    return !(r.eflags & FLAG_CF);
+}
+
+}  // namespace svc

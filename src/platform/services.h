@@ -31,3 +31,47 @@ FarAddr dos_get_vector(uint8_t n);
 bool dos_file_size(const char* path, uint32_t& size);
 
 }  // namespace svc
+
+namespace svc {
+
+// INT 10h AH=02h: BH page, DH row, DL column.
+void video_set_cursor(uint8_t page, uint8_t col, uint8_t row);
+
+// INT 33h mouse driver; none of these is called unless mouse_reset found a driver.
+// AX=0000h: AX = FFFFh when a driver is installed.
+bool mouse_reset();
+void mouse_show();  // AX=0001h
+void mouse_hide();  // AX=0002h
+// AX=0003h: BX buttons, CX x, DX y in pixels.
+struct MouseState {
+    uint16_t buttons, x, y;
+};
+MouseState mouse_read();
+void mouse_set_position(uint16_t x, uint16_t y);  // AX=0004h: CX x, DX y
+
+// INT 16h AH=01h: ZF clear when a key waits (AX = it, left in the buffer).
+bool key_waiting();
+// INT 16h AH=00h: AX = next key (scan code high, character low).
+uint16_t key_read();
+
+}  // namespace svc
+
+namespace svc {
+
+// INT 10h AX=1130h BH=which (2 = 8x14, 3 = 8x8 low half, 6 = 8x16): ES:BP = the ROM glyph
+// set, CX = bytes per character of the current font.
+FarAddr video_rom_font(uint8_t which);
+
+// DOS file services on ASCIIZ paths in our data. Results: success, and the handle or count.
+struct DosResult {
+    bool ok;
+    uint16_t value;
+};
+DosResult dos_create(const char* path);                                   // AH=3Ch, CX=0
+DosResult dos_write_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count);  // AH=40h
+DosResult dos_write(uint16_t handle, const void* data, uint16_t count);   // AH=40h from DS
+bool dos_close(uint16_t handle);                                          // AH=3Eh
+bool dos_delete(const char* path);                                        // AH=41h
+bool dos_rename(const char* from, const char* to);                        // AH=56h, ES:DI new
+
+}  // namespace svc

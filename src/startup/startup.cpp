@@ -7,6 +7,7 @@
 #include "platform/bios_data.h"
 #include "platform/memory_map.h"
 #include "platform/services.h"
+#include "startup/shell.h"
 
 namespace startup {
 
@@ -18,7 +19,8 @@ constexpr uint16_t CHECK_AX = 0x5665;
 constexpr uint16_t PSP_ENV_SEG = 0x2C, PSP_TAIL_LEN = 0x80, PSP_TAIL = 0x81;
 constexpr uint8_t EMULATION_SWITCHES = 0x08;
 
-// The program's own path: behind the environment's closing empty string and a count word.
+}  // namespace
+
 bool own_path(char* out, uint16_t size) {
     uint16_t env = platform::peek16(platform::psp_segment(), PSP_ENV_SEG);
     uint16_t off = 0;
@@ -32,6 +34,8 @@ bool own_path(char* out, uint16_t size) {
     }
     return false;
 }
+
+namespace {
 
 // Bytes of the library part of the program file; the store's capacity when the file cannot
 // be measured.
@@ -131,6 +135,8 @@ void run() {
     for (uint16_t off = 0; off < memory_map::macro_store_size(); off += 2)
         platform::poke16(memory_map::macro_store(), off, 0);
 
+    shell::prepare_environment();
+
     read_command_line();
     switch (cmdline::choose(state.line, data::settings_block.startup)) {
         case cmdline::Choice::usage:
@@ -145,8 +151,7 @@ void run() {
             console_exit(console::Message::usage);
         case cmdline::Choice::environment:
             if (svc::video_ega_info_bl() >= 4) console_exit(console::Message::no_ega);
-            // The environment is not built yet.
-            console_exit(console::Message::usage);
+            shell::start_environment();
     }
     console_exit(console::Message::usage);
 }

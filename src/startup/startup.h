@@ -27,6 +27,8 @@ struct State {
 
 extern State state;
 
+// The program's own path, from behind the strings of the environment block.
+bool own_path(char* out, uint16_t size);
 // Asks the driver through the start-up video vector (AX = 5665h, BX = 0).
 Resident query_resident();
 // Sets the current mode again (clearing the screen) and the ROM font of the saved height.

@@ -1,0 +1,122 @@
+// Save Changes: a new program file is written beside the old one and replaces it only once
+// it is complete, so a full disk or a failing write never leaves the program file damaged.
+#include "library/save_program.h"
+
+#include "data/settings_block.h"
+#include "library/format.h"
+#include "library/program_file.h"
+#include "library/store.h"
+#include "platform/memory_map.h"
+#include "platform/platform.h"
+#include "platform/services.h"
+
+namespace lib {
+
+namespace {
+
+constexpr uint16_t CHUNK = 0x8000;
+constexpr uint8_t PATH_MAX = 128;
+constexpr char NEW_NAME[] = "VESKNEW.$$$";
+constexpr char OLD_NAME[] = "VESKOLD.$$$";
+
+struct Writer {
+    uint16_t handle;
+    bool ok;
+    void far_bytes(FarPtr p, uint32_t n) {
+        while (n && ok) {
+            uint16_t k = n > CHUNK ? CHUNK : uint16_t(n);
+            svc::DosResult r = svc::dos_write_far(handle, p.seg(), p.off(), k);
+            ok = r.ok && r.value == k;  // a short count is a full disk
+            p = p + k;
+            n -= k;
+        }
+    }
+    void near_bytes(const void* d, uint16_t n) {
+        if (!ok) return;
+        svc::DosResult r = svc::dos_write(handle, d, n);
+        ok = r.ok && r.value == n;
+    }
+};
+
+// The load module starts with the code segment, right behind the program prefix; its
+// locator says where the data segment and the settings block are.
+uint16_t code_segment() { return uint16_t(platform::psp_segment() + 0x10); }
+
+progfile::ImageLocator locator() {
+    progfile::ImageLocator loc;
+    platform::copy_from_far(&loc, code_segment(), 2, sizeof loc);
+    return loc;
+}
+
+// dir of `path` + name.
+bool sibling(const char* path, const char* name, char* out) {
+    uint8_t cut = 0, i = 0;
+    for (; path[i]; ++i)
+        if (path[i] == '\\' || path[i] == ':') cut = uint8_t(i + 1);
+    uint8_t n = 0;
+    while (name[n]) ++n;
+    if (cut + n + 1 > PATH_MAX) return false;
+    for (i = 0; i < cut; ++i) out[i] = path[i];
+    for (uint8_t k = 0; k <= n; ++k) out[cut + k] = name[k];
+    return true;
+}
+
+uint32_t library_bytes() { return (library_end() - store_start()) + 2; }
+
+bool write_new_file(const char* path) {
+    progfile::ImageLocator loc = locator();
+    svc::DosResult c = svc::dos_create(path);
+    if (!c.ok) return false;
+    Writer w{c.value, true};
+
+    uint8_t header[progfile::HEADER_SIZE];
+    progfile::fill_header(header, program_file_size(), loc.need_paras);
+    w.near_bytes(header, sizeof header);
+    w.far_bytes(FarPtr::at(code_segment()), uint32_t(loc.data_para) * 16);
+    // The data as loaded (the image copy), with the live settings block in its place.
+    FarPtr image = FarPtr::at(memory_map::image_copy());
+    uint32_t data_bytes = uint32_t(loc.data_init_paras) * 16;
+    uint16_t s = loc.settings_offset;
+    constexpr uint16_t S = sizeof(data::SettingsBlock);
+    w.far_bytes(image, s);
+    w.near_bytes(&data::settings_block, S);
+    w.far_bytes(image + uint32_t(s + S), data_bytes - s - S);
+    w.far_bytes(store_start(), library_bytes());
+    bool closed = svc::dos_close(c.value);
+    return w.ok && closed;
+}
+
+}  // namespace
+
+uint32_t program_file_size() {
+    progfile::ImageLocator loc = locator();
+    return progfile::HEADER_SIZE + progfile::load_module_size(loc) + library_bytes();
+}
+
+bool save_program_file(const char* program_path) {
+    // The block clipboard is temporary and never reaches the file.
+    Found clip = library_find(KIND_CLIPBOARD, 0);
+    if (clip.found) library_delete(clip.data);
+
+    char fresh[PATH_MAX], old[PATH_MAX];
+    if (!sibling(program_path, NEW_NAME, fresh) || !sibling(program_path, OLD_NAME, old)) return false;
+    if (!write_new_file(fresh)) {
+        svc::dos_delete(fresh);
+        return false;
+    }
+    // Swap in the new file; the old one is put back if the new one cannot take its name.
+    svc::dos_delete(old);
+    if (!svc::dos_rename(program_path, old)) {
+        svc::dos_delete(fresh);
+        return false;
+    }
+    if (!svc::dos_rename(fresh, program_path)) {
+        svc::dos_rename(old, program_path);
+        svc::dos_delete(fresh);
+        return false;
+    }
+    svc::dos_delete(old);
+    return true;
+}
+
+}  // namespace lib

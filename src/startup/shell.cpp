@@ -1,0 +1,171 @@
+// The environment shell: its start-up steps, video set-up, main loop and exits.
+#include "startup/shell.h"
+
+#include "config/options.h"
+#include "data/settings_block.h"
+#include "library/default_font.h"
+#include "library/save_program.h"
+#include "platform/bios_data.h"
+#include "platform/platform.h"
+#include "platform/services.h"
+#include "startup/startup.h"
+#include "ui/dialog.h"
+#include "ui/menu_tree.h"
+
+namespace shell {
+
+using namespace ui;
+using data::settings_block;
+
+ClickPost click_post = {0xFF, 0};
+bool (*selector_click)(uint8_t index);
+
+namespace {
+
+// Windows' saved backgrounds: the menus and dialogs of the environment need a few KB.
+uint8_t save_buffer[6656];
+
+constexpr char BOTTOM_LINE[] = " Orlomir  \xB3  Vesk 1.37: Cyrillic screen and keyboard driver for EGA/VGA";
+constexpr DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
+
+constexpr uint8_t PALETTE[16] = {0x00, 0x38, 0x3B, 0x03, 0x04, 0x3E, 0x3F, 0x07,
+                                 0x00, 0x39, 0x3A, 0x01, 0x3C, 0x3F, 0x02, 0x07};
+constexpr uint8_t GREYS[64] = {
+    0x00, 0x05, 0x11, 0x1C, 0x08, 0x0B, 0x25, 0x28, 0x02, 0x07, 0x1B, 0x20, 0x0F, 0x14, 0x28, 0x2C,
+    0x0C, 0x11, 0x25, 0x2A, 0x14, 0x1E, 0x32, 0x36, 0x0F, 0x13, 0x27, 0x2C, 0x1B, 0x20, 0x34, 0x39,
+    0x06, 0x0B, 0x1F, 0x24, 0x13, 0x18, 0x2C, 0x30, 0x09, 0x2D, 0x21, 0x26, 0x15, 0x1A, 0x2E, 0x33,
+    0x13, 0x17, 0x2B, 0x30, 0x1F, 0x24, 0x38, 0x3D, 0x0E, 0x18, 0x2D, 0x32, 0x20, 0x24, 0x38, 0x3F,
+};
+constexpr uint16_t ATTR = 0x3C0, MISC_READ = 0x3CC, MISC_WRITE = 0x3C2, SEQ = 0x3C4;
+constexpr uint16_t DAC_INDEX = 0x3C8, DAC_DATA = 0x3C9, COLOUR_STATUS = 0x3DA;
+
+uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
+
+// Waits for bit 0 of the input status register; the read also resets the attribute
+// controller's index/data flip-flop.
+void wait_status() {
+    uint16_t port = input_status_port();
+    for (uint16_t n = 0; n < 0xFFFF && !(platform::inb(port) & 0x01); ++n) {
+    }
+}
+
+void attr_write(uint8_t index, uint8_t value) {
+    platform::outb(ATTR, index);
+    platform::outb(ATTR, value);
+}
+
+void save_changes_key(Panel*, const Event&, EventRecord*) { save_changes_item(nullptr, nullptr, 0); }
+
+struct GlobalKey {
+    uint16_t key;
+    EventHandler handler;
+};
+// Help, macros and the font tests own the other global keys; they are registered here so
+// that the table is complete and the keys are consumed.
+constexpr GlobalKey GLOBAL_KEYS[] = {
+    {key::CTRL_F2, save_changes_key}, {key::F1, do_nothing_event},
+    {key::F9, do_nothing_event},      {key::F10, do_nothing_event},
+    {key::CTRL_PGUP, do_nothing_event}, {key::CTRL_PGDN, do_nothing_event},
+    {key::CTRL_T, do_nothing_event},  {key::ALT_T, do_nothing_event},
+};
+
+}  // namespace
+
+void setup_environment_video() {
+    wait_status();
+    for (uint8_t i = 0; i < 16; ++i) attr_write(i, PALETTE[i]);  // palette address source off
+    if (bda::read8(VESK_BDA_OFF(vga_flags)) & 0x01) {
+        // 8-dot characters: clock select 0, sequencer clocking mode, no panning.
+        platform::outb(MISC_WRITE, uint8_t(platform::inb(MISC_READ) & ~0x0C));
+        platform::outb(SEQ, 0x01);
+        platform::outb(SEQ + 1, 0x01);
+        attr_write(0x10, 0x08);
+        attr_write(0x13, 0x00);
+        platform::outb(ATTR, 0x20);
+    }
+    wait_status();
+    attr_write(0x10, 0x04);  // line graphics on, blinking off: bit 7 = bright background
+    if (input_status_port() != COLOUR_STATUS) {
+        platform::outb(DAC_INDEX, 0);
+        for (uint8_t i = 0; i < 64; ++i)
+            for (uint8_t k = 0; k < 3; ++k) platform::outb(DAC_DATA, GREYS[i]);
+    }
+    // Character map select: attribute bit 3 chooses between two character sets.
+    platform::outb(SEQ, 0x03);
+    platform::outb(SEQ + 1, 0x04);
+}
+
+void display_on() {
+    wait_status();
+    platform::outb(ATTR, 0x20);
+}
+
+void prepare_environment() {
+    reset_events();
+    for (const GlobalKey& g : GLOBAL_KEYS) {
+        uint16_t k = g.key;
+        // In 200-line emulation F1 (the help window) must do nothing.
+        if (k == key::F1 && startup::state.emulation_200) k = key::UNPRODUCIBLE;
+        register_key(k, g.handler, nullptr);
+    }
+    init_save_stack(save_buffer, sizeof save_buffer);
+    const startup::Resident& r = startup::state.resident;
+    config::prepare_option_menus({r.segment != 0, r.removable(), startup::state.emulation_200});
+}
+
+void start_environment() {
+    svc::video_set_mode(uint8_t(svc::video_get_mode().mode & 0x7F));
+    setup_environment_video();
+    lib::build_default_font();
+    bool vga = startup::state.saved_video_flags & 0x01;
+    init_screen(colour_table_colour, vga ? colour_table_colour : colour_table_mono, DESKTOP, "",
+                BOTTOM_LINE);
+    reset_mouse();
+
+    const cmdline::CommandLine& line = startup::state.line;
+    menus::menu_bar.current = line.start_menu;
+    open_root_panel(&menus::menu_bar);
+
+    settings_block.screen_mode = config::apply_screen_mode(settings_block.screen_mode);
+    refresh_value_fields(&menus::setup_menu);
+    display_on();
+    if (line.open_at_start) activate_current(&menus::menu_bar, 0);
+    startup::state.line.names[0] = 0;
+    run_environment();
+}
+
+void run_environment() {
+    for (;;) {
+        click_post.index = 0xFF;
+        dispatch_once();
+        if (click_post.pending && selector_click && selector_click(click_post.index))
+            click_post.pending = 0;
+    }
+}
+
+void exit_environment() {
+    startup::restore_vectors();
+    hide_mouse();
+    startup::reset_video();
+    platform::dos_exit();
+}
+
+void exit_yes(Panel*, PanelItem*, uint16_t) { exit_environment(); }
+
+// Installing and removing the driver come with the installer; until it exists these items
+// do nothing.
+void install_item(Panel*, PanelItem*, uint16_t) {}
+void uninstall_item(Panel*, PanelItem*, uint16_t) {}
+
+void save_changes_item(Panel*, PanelItem*, uint16_t) {
+    static WindowDef notice = {&frame_double, CENTRED, 7, 27, 4,
+                               "\xFF Message \0"
+                               "Saving object libraries\r      Please wait"};
+    char path[128];
+    bool shown = open_window(notice);
+    bool ok = startup::own_path(path, sizeof path) && lib::save_program_file(path);
+    if (shown) close_window();
+    if (!ok) message_box(Box::save_failed);
+}
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+// The environment shell: start-up steps of the environment, its video set-up, the main loop,
+// the ways out, and the menu actions that belong to the shell.
+#pragma once
+#include <stdint.h>
+
+#include "ui/panel.h"
+
+namespace shell {
+
+// Steps before the command line: dispatcher with the global keys, save stack, menu state.
+void prepare_environment();
+// The environment path once the video check has passed; never returns.
+[[noreturn]] void start_environment();
+// The main loop; never returns.
+[[noreturn]] void run_environment();
+// Vectors back, pointer hidden, video reset, DOS exit.
+[[noreturn]] void exit_environment();
+
+void setup_environment_video();
+void display_on();
+
+// Selector click post: the index of the entry a selector list click landed on, and whether
+// one is pending. The index is cleared before every dispatch.
+struct ClickPost {
+    uint8_t index;
+    uint8_t pending;
+};
+extern ClickPost click_post;
+// Completes the second click of a selector entry; set by the selectors.
+extern bool (*selector_click)(uint8_t index);  // true: the post is done
+
+// Menu actions.
+void exit_yes(ui::Panel*, ui::PanelItem*, uint16_t);
+void install_item(ui::Panel*, ui::PanelItem*, uint16_t);
+void uninstall_item(ui::Panel*, ui::PanelItem*, uint16_t);
+void save_changes_item(ui::Panel*, ui::PanelItem*, uint16_t);
+
+}  // namespace shell

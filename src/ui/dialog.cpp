@@ -1,0 +1,258 @@
+// Dialog engine: button look and press tracking, the input line, modal loops, message boxes.
+#include "ui/dialog.h"
+
+namespace ui {
+
+namespace {
+
+uint8_t cell_attr(uint16_t off) { return uint8_t(get_cell(off) >> 8); }
+
+// Calls f(ch, colour index) for every visible character of an item text.
+template <typename F>
+void each_visible(const PanelItem& it, F f) {
+    uint8_t n = uint8_t(colour::ITEM + (it.flags & 0x0F)), h = uint8_t(n + 4), cur = n;
+    bool hot = false;
+    for (const char* s = it.text; *s; ++s) {
+        if (*s == TOGGLE) {
+            cur = cur == n ? h : n;
+        } else if (*s == HOT) {
+            hot = true;
+        } else {
+            f(uint8_t(*s), hot ? h : cur);
+            hot = false;
+        }
+    }
+}
+
+}  // namespace
+
+void draw_button(const PanelItem& it, uint16_t off) {
+    uint16_t stride = geometry.stride();
+    if (!(it.flags & item_flag::PRESSED)) {
+        uint16_t p = off;
+        each_visible(it, [&](uint8_t ch, uint8_t k) {
+            put_cell(p, ch, colour_of(k));
+            uint16_t right = uint16_t(p + 2), below = uint16_t(right + stride);
+            uint8_t shade = uint8_t(cell_attr(below) & 0xF0);
+            put_cell(right, desktop_chars.button_right, shade);
+            put_cell(below, desktop_chars.button_bottom, shade);
+            p = right;
+        });
+        return;
+    }
+    // Pushed into its shadow: one column to the right, the shadow cells blanked.
+    put_cell(off, ' ', cell_attr(uint16_t(off + stride + 2)));
+    uint16_t under_first = get_cell(uint16_t(off + stride));
+    put_cell(uint16_t(off + stride + 2), uint8_t(under_first), uint8_t(under_first >> 8));
+    uint16_t p = uint16_t(off + 2);
+    each_visible(it, [&](uint8_t ch, uint8_t k) {
+        put_cell(p, ch, colour_of(k));
+        uint16_t below = uint16_t(p + stride);
+        put_cell(below, ' ', cell_attr(below));
+        p = uint16_t(p + 2);
+    });
+}
+
+bool track_button(PanelItem* it, Panel* p) {
+    uint8_t ox, oy;
+    panel_origin(p, ox, oy);
+    uint8_t left = uint8_t(ox + it->col), row = uint8_t(oy + it->row);
+    uint8_t right = uint8_t(left + visible_length(it->text));
+    it->flags |= item_flag::PRESSED;
+    draw_items(p);
+    bool inside = true;
+    for (;;) {
+        MouseCells m = read_mouse();
+        if (!(m.buttons & 1)) break;
+        bool in = m.row == row && m.col >= left && m.col < right;
+        if (in != inside) {
+            inside = in;
+            it->flags ^= item_flag::PRESSED;
+            draw_items(p);
+        }
+    }
+    it->flags &= uint8_t(~item_flag::PRESSED);
+    draw_items(p);
+    return inside;
+}
+
+uint8_t run_modal(Panel* p) {
+    uint8_t saved = save_event_list();
+    open_panel(p);
+    while (p->flags & panel_flag::OPEN) dispatch_once();
+    restore_event_list(saved);
+    return p->current;
+}
+
+// --- Input line -------------------------------------------------------------------------
+
+namespace {
+InputLine* line;
+
+void moved() { line->flags |= input_flag::MOVED; }
+
+void key_input(Panel*, const Event& ev, EventRecord*);
+void key_input_left(Panel*, const Event&, EventRecord*) { input_left(); }
+void key_input_right(Panel*, const Event&, EventRecord*) { input_right(); }
+void key_input_home(Panel*, const Event&, EventRecord*) { input_home(); }
+void key_input_end(Panel*, const Event&, EventRecord*) { input_end(); }
+void key_input_del(Panel*, const Event&, EventRecord*) { input_delete(); }
+void key_input_backspace(Panel*, const Event&, EventRecord*) { input_backspace(); }
+void key_input_accept(Panel* p, const Event& ev, EventRecord* r) {
+    if (input_accept) input_accept(p, ev, r);
+}
+void key_input(Panel*, const Event& ev, EventRecord*) { type_char(ev.key); }
+
+constinit const KeyEntry keys_input_line[] = {
+    {key_input_left, key::LEFT}, {key_input_right, key::RIGHT},     {key_input_home, key::HOME},
+    {key_input_end, key::END},   {key_input_del, key::DEL},         {key_input_backspace, key::BACKSPACE},
+    {key_input_accept, key::ENTER}, {key_input, key::ANY},          {nullptr, 0},
+};
+}  // namespace
+
+EventHandler input_accept;
+
+void set_input_line(InputLine* l) {
+    line = l;
+    line->cursor = line->scroll = 0;
+    line->flags &= uint8_t(~input_flag::MOVED);
+}
+
+InputLine* current_input_line() { return line; }
+
+void draw_input_line() {
+    if (!line) return;
+    hide_mouse();
+    uint16_t base = uint16_t(top_window_offset() - geometry.page_offset);
+    uint8_t wrow = uint8_t(base / geometry.stride()), wcol = uint8_t((base % geometry.stride()) / 2);
+    uint8_t attr = colour_of(line->colour);
+    uint16_t off = geometry.offset(uint8_t(wcol + line->col), uint8_t(wrow + line->row));
+    for (uint16_t i = 0; i < line->width; ++i) {
+        uint16_t at = uint16_t(line->scroll + i);
+        put_cell(uint16_t(off + i * 2), at < line->length ? uint8_t(line->buffer[at]) : ' ', attr);
+    }
+    set_cursor(uint8_t(wcol + line->col + line->cursor - line->scroll), uint8_t(wrow + line->row));
+    show_mouse();
+}
+
+void input_left() {
+    moved();
+    if (line->cursor == 0) return;
+    --line->cursor;
+    if (line->cursor < line->scroll) --line->scroll;
+    draw_input_line();
+}
+
+void input_right() {
+    moved();
+    if (line->cursor + 1 >= line->length) return;
+    ++line->cursor;
+    if (line->cursor >= line->scroll + line->width) ++line->scroll;
+    draw_input_line();
+}
+
+void input_home() {
+    moved();
+    line->cursor = line->scroll = 0;
+    draw_input_line();
+}
+
+void input_end() {
+    moved();
+    uint16_t n = line->length;
+    while (n > 0 && line->buffer[n - 1] == ' ') --n;
+    line->cursor = n < line->length ? n : uint16_t(line->length - 1);
+    line->scroll = line->cursor > line->width ? uint16_t(line->cursor - line->width) : 0;
+    draw_input_line();
+}
+
+void input_delete() {
+    moved();
+    for (uint16_t i = line->cursor; i + 1 < line->length; ++i) line->buffer[i] = line->buffer[i + 1];
+    line->buffer[line->length - 1] = ' ';
+    draw_input_line();
+}
+
+void input_backspace() {
+    if (line->cursor == 0) {
+        moved();
+        return;
+    }
+    input_left();
+    input_delete();
+}
+
+void input_line_to_end() {
+    input_end();
+    input_right();
+    input_left();
+    line->flags &= uint8_t(~input_flag::MOVED);
+    draw_input_line();
+}
+
+void type_char(uint16_t k) {
+    if (!line) return;
+    uint8_t ch = uint8_t(k), scan = uint8_t(k >> 8);
+    if (k == 0 || k == 0x000D) return;
+    if (scan != 0 && (ch < 0x20 || k == key::NONE)) return;
+    if ((line->flags & input_flag::REPLACE_FIRST) && !(line->flags & input_flag::MOVED)) {
+        for (uint16_t i = 0; i < line->length; ++i) line->buffer[i] = ' ';
+        line->cursor = line->scroll = 0;
+    }
+    moved();
+    for (uint16_t i = uint16_t(line->length - 1); i > line->cursor; --i) line->buffer[i] = line->buffer[i - 1];
+    line->buffer[line->cursor] = char(ch);
+    input_right();
+}
+
+void register_input_keys(Panel* p) {
+    for (const KeyEntry* e = keys_input_line; e->handler; ++e)
+        if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
+}
+
+// --- Message boxes ----------------------------------------------------------------------
+
+namespace {
+
+// Plain-style dialogs: alternate palette without shadow, and the selection-colour swap.
+void plain_palette_on(Panel*) {
+    swap_palette(2, colour::PLAIN_PALETTE, 12);
+    apply_selection_swap();
+}
+void plain_palette_off(Panel*) {
+    swap_palette(2, colour::PLAIN_PALETTE, 12);
+    apply_selection_swap();
+}
+
+char text_ok[] = "   Ok   ";
+PanelItem box_items[] = {
+    {item_flag::BUTTON, close_item, nullptr, key::ANY, 13, 5, text_ok},
+};
+WindowDef box_window = {&frame_double, CENTRED, 7, 35, 6, nullptr};
+Panel box_panel = {do_nothing_panel, plain_palette_on, plain_palette_off, 0,
+                   panel_flag::CALLBACKS | panel_flag::DIALOG, nullptr, box_items, 1,
+                   &box_window, nullptr, nullptr, 0};
+
+const char* const box_texts[] = {
+    "\xFF Error \0"
+    "   Cannot create file.\rMaybe syntax error in name",
+    "\xFF Wrong File \0"
+    " Invalid Keyboard Layout File\rPlease try again to select file",
+    "\xFF Wrong File \0"
+    "     Invalid Font File\rPlease try again to select file",
+    "\xFF Error \0"
+    " Sorry, but more than 18 items\ris not supported in this version",
+    "\xFF Error \0"
+    "Cannot write the program file.\r  The old file is unchanged.",
+};
+
+}  // namespace
+
+void message_box(Box which) {
+    box_window.title = box_texts[uint8_t(which)];
+    box_window.col = CENTRED;
+    box_panel.current = 0;
+    run_modal(&box_panel);
+}
+
+}  // namespace ui

@@ -1,0 +1,62 @@
+// Dialog engine: buttons and their press tracking, the input line, modal running and the
+// standard message boxes.
+#pragma once
+#include <stdint.h>
+
+#include "ui/panel.h"
+
+namespace ui {
+
+// Draws a button item at a screen offset: text with its shadow, or pushed in when pressed.
+void draw_button(const PanelItem& it, uint16_t screen_offset);
+// Mouse press loop; true when the button was released inside it.
+bool track_button(PanelItem* it, Panel* p);
+
+// Saves the event-list head, opens the panel on an empty list, dispatches until it has
+// closed, restores the list; the panel's current index is the answer.
+uint8_t run_modal(Panel* p);
+
+namespace input_flag {
+constexpr uint8_t REPLACE_FIRST = 0x01;  // first character typed replaces the whole text
+constexpr uint8_t MOVED = 0x04;          // cursor moved or text edited since set-up
+}  // namespace input_flag
+
+struct InputLine {
+    uint8_t flags;
+    uint8_t colour;
+    uint8_t col, row;   // relative to the top window's frame corner
+    char* buffer;       // blank padded, no terminator
+    uint16_t width;     // characters shown
+    uint16_t length;    // characters in the buffer
+    uint16_t scroll;    // first character shown
+    uint16_t cursor;    // 0 .. length - 1
+};
+
+void set_input_line(InputLine* line);
+InputLine* current_input_line();
+void draw_input_line();
+void input_line_to_end();
+// The input line's editing keys; Enter runs the accept action installed by the dialog.
+void input_left();
+void input_right();
+void input_home();
+void input_end();
+void input_delete();
+void input_backspace();
+void type_char(uint16_t key);
+extern EventHandler input_accept;
+// Registers the input line's key list for a panel (scope 1).
+void register_input_keys(Panel* p);
+
+// Standard message boxes and questions. Each runs modally and returns the index of the
+// button that closed it.
+enum class Box : uint8_t {
+    cannot_create_file,
+    invalid_layout_file,
+    invalid_font_file,
+    too_many_items,
+    save_failed,
+};
+void message_box(Box which);
+
+}  // namespace ui

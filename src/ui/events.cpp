@@ -1,0 +1,189 @@
+// Event dispatcher: records in a fixed pool whose slot order is the list order.
+#include "ui/events.h"
+
+#include "platform/services.h"
+#include "ui/panel.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+namespace {
+
+EventRecord pool[EVENT_POOL_SIZE];
+uint8_t used;         // slots in use
+uint8_t head;         // first slot of the active list
+uint8_t top_bit = 0x80;
+bool reoffer;
+MouseCells last_mouse;
+
+constexpr uint8_t REOFFER_LIMIT = 64;  // all items disabled must not loop for ever
+
+uint8_t upcase(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 0x20) : c; }
+
+bool key_matches(const EventRecord& r, uint16_t up) {
+    if (r.key == 0) return false;
+    if (r.key == key::ANY || r.key == up) return true;
+    uint8_t ch = uint8_t(up);
+    return ch != 0 && r.key == ch;
+}
+
+bool area_matches(const EventRecord& r, uint8_t col, uint8_t row) {
+    return col >= r.left && col < r.right && row >= r.top && row < r.bottom;
+}
+
+}  // namespace
+
+void reset_events() {
+    used = head = 0;
+    top_bit = 0x80;
+    reoffer = false;
+}
+
+EventRecord* register_event(uint16_t k, EventHandler h, uint8_t left, uint8_t top,
+                            uint8_t right, uint8_t bottom, Panel* panel) {
+    if (used >= EVENT_POOL_SIZE) return nullptr;
+    EventRecord& r = pool[used++];
+    r = EventRecord{k, left, top, right, bottom, h, 0, scope::GLOBAL, panel, nullptr};
+    return &r;
+}
+
+EventRecord* register_key(uint16_t k, EventHandler h, Panel* panel) {
+    return register_event(k, h, 0, 0, 0, 0, panel);
+}
+
+EventRecord* register_area(EventHandler h, uint8_t left, uint8_t top, uint8_t right,
+                           uint8_t bottom, Panel* panel) {
+    EventRecord* r = register_event(0, h, left, top, right, bottom, panel);
+    if (r) {
+        r->item_number = 1;
+        r->scope = scope::PANEL;
+    }
+    return r;
+}
+
+void remove_event(EventRecord* rec) {
+    if (rec < pool || rec >= pool + used) return;  // not a pool slot (a dispatcher copy)
+    uint8_t i = uint8_t(rec - pool);
+    for (; i + 1 < used; ++i) pool[i] = pool[i + 1];
+    --used;
+}
+
+void remove_panel_events(const Panel* panel) {
+    uint8_t out = head;
+    for (uint8_t i = head; i < used; ++i)
+        if (pool[i].panel != panel) pool[out++] = pool[i];
+    used = out;
+}
+
+uint8_t save_event_list() {
+    uint8_t saved = head;
+    head = used;
+    return saved;
+}
+
+void restore_event_list(uint8_t saved) {
+    used = head;  // whatever the private list left behind goes with it
+    head = saved;
+}
+
+uint8_t event_count() { return uint8_t(used - head); }
+EventRecord* event_at(uint8_t i) { return &pool[head + i]; }
+
+void raise_level() {
+    top_bit = uint8_t(top_bit >> 1 | top_bit << 7);
+    for (uint8_t i = head; i < used; ++i)
+        if (pool[i].scope & scope::PANEL) pool[i].scope |= top_bit;
+}
+
+void lower_level() {
+    for (uint8_t i = head; i < used; ++i)
+        if (pool[i].scope & scope::PANEL) pool[i].scope &= uint8_t(~top_bit | scope::PANEL);
+    top_bit = uint8_t(top_bit << 1 | top_bit >> 7);
+}
+
+uint8_t top_level_bit() { return top_bit; }
+
+Panel* topmost_panel() {
+    for (uint8_t i = head; i < used; ++i)
+        if ((pool[i].scope & 0x7F) == scope::PANEL) return pool[i].panel;
+    return nullptr;
+}
+
+void reoffer_event() { reoffer = true; }
+
+void flush_keyboard() {
+    while (svc::key_waiting()) svc::key_read();
+}
+
+void reset_mouse() {
+    bool present = svc::mouse_reset();
+    set_mouse_present(present);
+    if (present) svc::mouse_show();
+    last_mouse = {0, 0xFF, 0xFF};
+}
+
+MouseCells read_mouse() {
+    if (!mouse_present()) return {0, 0, 0};
+    svc::MouseState m = svc::mouse_read();
+    return {uint8_t(m.buttons), uint8_t(m.x / 8), uint8_t(m.y / 8)};
+}
+
+void set_mouse_position(uint8_t col, uint8_t row) {
+    if (mouse_present()) svc::mouse_set_position(uint16_t(col * 8), uint16_t(row * 8));
+}
+
+void dispatch_once() {
+    MouseCells m = read_mouse();
+    // A press counts only when the button was up at the previous poll and the pointer has
+    // not moved since.
+    bool press = (m.buttons & 1) && !(last_mouse.buttons & 1) && m.col == last_mouse.col &&
+                 m.row == last_mouse.row;
+    last_mouse = m;
+    Event ev{key::NONE, uint8_t(press ? 1 : 0), m.col, m.row};
+    if (svc::key_waiting()) ev.key = svc::key_read();
+    bool have_key = uint8_t(ev.key) != 0xFF;
+    if (!have_key && !press) return;
+    uint16_t up = uint16_t((ev.key & 0xFF00) | upcase(uint8_t(ev.key)));
+
+    uint8_t mask = 0xFE;
+    uint8_t reoffers = 0;
+    for (;;) {
+        bool matched = false;
+        bool restart = false;
+        for (uint8_t i = head; i < used; ++i) {
+            const EventRecord& r = pool[i];
+            if (!((have_key && key_matches(r, up)) || (press && area_matches(r, m.col, m.row))))
+                continue;
+            matched = true;
+            if (r.scope & mask) continue;
+            // The record may move while panels above it close: work on a copy that follows
+            // the same level changes.
+            EventRecord taker = r;
+            if (taker.scope & scope::PANEL) {
+                while (taker.scope & top_bit) {
+                    Panel* top = topmost_panel();
+                    uint8_t bit = top_bit;
+                    if (!top) break;
+                    close_panel(top);
+                    if (top_bit == bit) break;
+                    taker.scope &= uint8_t(~bit | scope::PANEL);
+                }
+            }
+            flush_keyboard();
+            reoffer = false;
+            taker.handler(taker.panel, ev, &taker);
+            if (reoffer && ++reoffers < REOFFER_LIMIT) {
+                reoffer = false;
+                restart = true;
+                break;
+            }
+            reoffer = false;
+            return;
+        }
+        if (restart) continue;
+        if (!matched || mask == 0x80) return;
+        mask = uint8_t(mask << 1);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,332 @@
+; ENVKEYS: scripted keyboard and mouse for the environment, with screen snapshots.
+;
+; ENVKEYS      reads SCRIPT.BIN, hooks int 16h and int 33h and stays resident.
+; ENVKEYS D    (second run) writes the snapshots taken so far to SNAP00.BIN, SNAP01.BIN,
+;                ... (4000 screen bytes of B800:0000 then 256 bytes of 0040:0000 each, the
+;                SCRDUMP format) and SNAPS.TXT with their count as two digits.
+;
+; The program under test polls int 16h AH=01h once per dispatch, right after reading the
+; mouse (int 33h AX=0003h). One script entry is taken at each such poll that follows a
+; mouse read, so keys typed while a handler runs (its keyboard flush) never eat the script:
+;   01 lo hi   key: int 16h reports it waiting until AH=00h takes it
+;   02         snapshot of the screen as it is now (the previous event is fully handled)
+;   03 col row mouse pointer to the cell, button up
+;   04 n       left button down for the next n mouse reads, then up
+;   05 n       n polls without an event
+;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
+;              always gets out even when a test's script went wrong
+; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
+        BITS 16
+        ORG 0x100
+
+MAX_SCRIPT  equ 4096
+MAX_SNAPS   equ 24
+SNAP_PARAS  equ 266                  ; 4256 bytes
+
+start:  jmp main
+
+; ---- resident data ----
+old16:      dd 0
+old33:      dd 0
+script_pos: dw 0
+pending:    dw 0                      ; waiting key, 0 = none
+have_key:   db 0
+polled:     db 0                      ; a mouse read happened since the last script step
+mouse_col:  db 0
+mouse_row:  db 0
+hold:       db 0
+idle:       db 0
+snaps:      dw 0
+snap_seg:   dw 0
+fallback_i: db 0
+fallback:   dw 0x011B, 0x011B, 0x011B, 0x2D00, 0x1559
+
+; One script step: may set a pending key, move the mouse or take a snapshot.
+step:
+        push ax
+        push bx
+        push si
+        cmp byte [cs:idle], 0
+        je .read
+        dec byte [cs:idle]
+        jmp .done
+.read:  mov si, [cs:script_pos]
+        mov al, [cs:script+si]
+        cmp al, 1
+        je .key
+        cmp al, 2
+        je .snap
+        cmp al, 3
+        je .move
+        cmp al, 4
+        je .press
+        cmp al, 5
+        je .idle
+        ; end of script: the fallback keys
+        xor bx, bx
+        mov bl, [cs:fallback_i]
+        shl bx, 1
+        mov ax, [cs:fallback+bx]
+        mov [cs:pending], ax
+        mov byte [cs:have_key], 1
+        inc byte [cs:fallback_i]
+        cmp byte [cs:fallback_i], 5
+        jb .done
+        mov byte [cs:fallback_i], 0
+        jmp .done
+.key:   mov ax, [cs:script+si+1]
+        mov [cs:pending], ax
+        mov byte [cs:have_key], 1
+        add word [cs:script_pos], 3
+        jmp .done
+.move:  mov ax, [cs:script+si+1]
+        mov [cs:mouse_col], ax        ; col, row
+        mov byte [cs:hold], 0
+        add word [cs:script_pos], 3
+        jmp .done
+.press: mov al, [cs:script+si+1]
+        mov [cs:hold], al
+        add word [cs:script_pos], 2
+        jmp .done
+.idle:  mov al, [cs:script+si+1]
+        mov [cs:idle], al
+        add word [cs:script_pos], 2
+        jmp .done
+.snap:  inc word [cs:script_pos]
+        call snapshot
+.done:  pop si
+        pop bx
+        pop ax
+        ret
+
+snapshot:
+        push ax
+        push cx
+        push dx
+        push si
+        push di
+        push ds
+        push es
+        mov ax, [cs:snaps]
+        cmp ax, MAX_SNAPS
+        jae .out
+        mov cx, SNAP_PARAS
+        mul cx
+        add ax, [cs:snap_seg]
+        mov es, ax
+        xor di, di
+        mov ax, 0xB800
+        mov ds, ax
+        xor si, si
+        mov cx, 2000
+        cld
+        rep movsw
+        mov ax, 0x0040
+        mov ds, ax
+        xor si, si
+        mov cx, 128
+        rep movsw
+        inc word [cs:snaps]
+.out:   pop es
+        pop ds
+        pop di
+        pop si
+        pop dx
+        pop cx
+        pop ax
+        ret
+
+int16:
+        cmp ax, 0xE5E5
+        je .sig
+        cmp ah, 0x01
+        je .check
+        cmp ah, 0x00
+        je .read
+        jmp far [cs:old16]
+.sig:   mov ax, 0x5E5E
+        mov bx, cs
+        iret
+.check: cmp byte [cs:have_key], 0
+        jne .waiting
+        cmp byte [cs:polled], 0
+        je .none
+        mov byte [cs:polled], 0
+        call step
+        cmp byte [cs:have_key], 0
+        jne .waiting
+.none:  push bp
+        mov bp, sp
+        or word [bp+6], 0x0040         ; ZF: no key
+        pop bp
+        iret
+.waiting:
+        mov ax, [cs:pending]
+        push bp
+        mov bp, sp
+        and word [bp+6], 0xFFBF
+        pop bp
+        iret
+.read:  cmp byte [cs:have_key], 0
+        jne .take
+        call step
+        jmp .read
+.take:  mov ax, [cs:pending]
+        mov byte [cs:have_key], 0
+        iret
+
+int33:
+        cmp ax, 0x0000
+        je .reset
+        cmp ax, 0x0003
+        je .state
+        cmp ax, 0x0004
+        je .setpos
+        iret
+.reset: mov ax, 0xFFFF
+        mov bx, 2
+        iret
+.state: mov byte [cs:polled], 1
+        xor bx, bx
+        cmp byte [cs:hold], 0
+        je .up
+        dec byte [cs:hold]
+        mov bx, 1
+.up:    xor cx, cx
+        mov cl, [cs:mouse_col]
+        shl cx, 3
+        xor dx, dx
+        mov dl, [cs:mouse_row]
+        shl dx, 3
+        iret
+.setpos:
+        push ax
+        push cx
+        push dx
+        shr cx, 3
+        mov [cs:mouse_col], cl
+        shr dx, 3
+        mov [cs:mouse_row], dl
+        pop dx
+        pop cx
+        pop ax
+        iret
+
+script:     times MAX_SCRIPT db 0
+resident_end:
+
+; ---- transient part ----
+main:
+        mov si, 0x81
+.skip:  lodsb
+        cmp al, ' '
+        je .skip
+        and al, 0xDF
+        cmp al, 'D'
+        je dump
+
+        mov dx, script_name
+        mov ax, 0x3D00
+        int 0x21
+        jc fail
+        mov bx, ax
+        mov dx, script
+        mov cx, MAX_SCRIPT
+        mov ah, 0x3F
+        int 0x21
+        jc fail
+        mov ah, 0x3E
+        int 0x21
+
+        mov ax, resident_end + 15
+        shr ax, 4
+        mov bx, cs
+        add ax, bx
+        mov [snap_seg], ax
+
+        mov ax, 0x3516
+        int 0x21
+        mov [old16], bx
+        mov [old16+2], es
+        mov ax, 0x3533
+        int 0x21
+        mov [old33], bx
+        mov [old33+2], es
+        mov dx, int16
+        mov ax, 0x2516
+        int 0x21
+        mov dx, int33
+        mov ax, 0x2533
+        int 0x21
+
+        mov dx, resident_end + 15
+        shr dx, 4
+        add dx, MAX_SNAPS * SNAP_PARAS
+        mov ax, 0x3100
+        int 0x21
+
+dump:
+        mov ax, 0xE5E5
+        int 0x16
+        cmp ax, 0x5E5E
+        jne fail
+        mov es, bx                    ; the resident copy
+        mov ax, [es:snaps]
+        mov [count], ax
+        mov ax, [es:snap_seg]
+        mov [seg_now], ax
+        xor bp, bp
+.next:  cmp bp, [count]
+        jae .count
+        mov ax, bp
+        mov bl, 10
+        div bl
+        add ax, 0x3030
+        mov [snap_name+4], ax         ; two digits
+        mov dx, snap_name
+        xor cx, cx
+        mov ah, 0x3C
+        int 0x21
+        jc fail
+        mov bx, ax
+        push ds
+        mov ds, [seg_now]
+        xor dx, dx
+        mov cx, 4256
+        mov ah, 0x40
+        int 0x21
+        pop ds
+        mov ah, 0x3E
+        int 0x21
+        add word [seg_now], SNAP_PARAS
+        inc bp
+        jmp .next
+.count: mov ax, [count]
+        mov bl, 10
+        div bl
+        add ax, 0x3030
+        mov [count_text], ax
+        mov dx, count_name
+        xor cx, cx
+        mov ah, 0x3C
+        int 0x21
+        jc fail
+        mov bx, ax
+        mov dx, count_text
+        mov cx, 2
+        mov ah, 0x40
+        int 0x21
+        mov ah, 0x3E
+        int 0x21
+        mov ax, 0x4C00
+        int 0x21
+
+fail:   mov ax, 0x4C01
+        int 0x21
+
+script_name: db 'SCRIPT.BIN', 0
+snap_name:   db 'SNAP00.BIN', 0
+count_name:  db 'SNAPS.TXT', 0
+count_text:  dw 0
+count:       dw 0
+seg_now:     dw 0

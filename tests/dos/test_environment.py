@@ -1,0 +1,81 @@
+"""The environment in DOSBox under scripted keys and mouse: start screen, pull-downs by their
+Alt keys and by clicks, Esc, the exit question, value lists, the Repeat Rate grid, FastKey,
+Screen Mode, and Save Changes followed by a restart."""
+import os
+import unittest
+
+from dosbox import Screen, ScreenAssertions, require_vesk
+from envscript import SNAP, click, key, keys, run_environment, test_copy
+from vesk_exe import NUMLOCK, VeskExe
+
+EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected")
+
+
+def expected(name):
+    return Screen.load(os.path.join(EXPECTED, name + ".txt"))
+
+
+class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
+    def check(self, shots, names):
+        self.assertEqual(len(shots), len(names), "snapshots taken")
+        for i, (shot, name) in enumerate(zip(shots, names)):
+            with self.subTest(snapshot=i, screen=name):
+                self.assertScreen(shot, expected(name), msg=f"snapshot {i}: {name}")
+
+    def test_menus_by_keys_and_exit_question(self):
+        exe = require_vesk()
+        script = [SNAP, key("alt+d"), SNAP, key("esc"), SNAP,
+                  key("alt+s"), SNAP, key("esc"), key("alt+h"), SNAP, key("esc"),
+                  key("alt+d"), key("alt+f"), SNAP,          # Alt-F closes Driver first
+                  key("alt+x"), SNAP, key("esc"), SNAP,       # Esc keeps the environment
+                  key("alt+x"), key("tab"), SNAP, key("n"), SNAP,
+                  key("alt+x"), key("y"), SNAP]               # Yes ends: no last snapshot
+        shots, r = run_environment(script, exe, commands=["VESK", "SCRDUMP AFTER.BIN"],
+                                   with_result=True)
+        self.check(shots, ["start", "driver", "start", "setup", "help", "bar_fonts", "exit",
+                           "bar_exit", "exit_no", "bar_exit"])
+        after = Screen(r.file("AFTER.BIN"))
+        self.assertEqual(after.text().strip(), "", "the video mode was set again")
+        self.assertEqual(after.bda[0x85], 16)
+
+    def test_menus_by_mouse(self):
+        exe = require_vesk()
+        script = [click(44, 0), SNAP, click(72, 0), SNAP,   # Setup, then Exit over it
+                  click(40, 9), SNAP,                        # the No button
+                  click(2, 0), SNAP, click(3, 0), SNAP]     # Driver; again keeps it open
+        shots = run_environment(script, exe)
+        self.check(shots, ["setup", "exit", "bar_exit", "driver", "driver"])
+
+    def test_value_lists_grid_and_fastkey(self):
+        exe = require_vesk()
+        script = [key("alt+d"), key("n"), SNAP, key("n"), SNAP, key("n"), SNAP,
+                  key("up"), key("up"), key("enter"), SNAP,
+                  key("left"), key("enter"), SNAP, key("esc"), key("alt+d"), key("f"), SNAP]
+        shots = run_environment(script, exe)
+        self.check(shots, ["driver_numlock_1", "driver_numlock_2", "driver_numlock_3",
+                           "rate_grid", "driver_rate_2_5", "driver_fastkey_off"])
+
+    def test_screen_mode_switches_at_once(self):
+        exe = require_vesk()
+        shots = run_environment([key("alt+s"), key("m"), SNAP, key("m"), SNAP], exe)
+        self.check(shots, ["setup_ega", "setup_vga"])
+        self.assertEqual(shots[0].bda[0x85], 14, "8x14 characters, 350 lines")
+        self.assertEqual(shots[1].bda[0x85], 16, "8x16 characters, 400 lines")
+
+    def test_save_changes_survives_a_restart(self):
+        exe = require_vesk()
+        script = [key("alt+d"), key("n"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y"),
+                  key("alt+d"), SNAP, key("esc"), key("alt+x"), key("y")]
+        shots, r = run_environment(script, exe, commands=["VESK", "VESK"], with_result=True)
+        self.check(shots, ["driver_saved"])
+        before = VeskExe(test_copy(exe))
+        after = VeskExe(r.file("VESK.EXE"))
+        self.assertEqual(after.settings()[NUMLOCK], 0)
+        want = bytearray(before.data)
+        want[before.settings_file_offset + NUMLOCK] = 0
+        self.assertEqual(bytes(after.data), bytes(want), "only the NumLock byte changed")
+        self.assertFalse({"VESKNEW.$$$", "VESKOLD.$$$"} & set(r.files), "no temporary left")
+
+
+if __name__ == "__main__":
+    unittest.main()

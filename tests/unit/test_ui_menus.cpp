@@ -1,0 +1,215 @@
+// Dispatcher and panel engine on the environment's menu tree: eligibility by level, Alt keys,
+// disabled items, value fields, the Repeat Rate grid, FastKey, the exit question.
+#include "config/options.h"
+#include "data/settings_block.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace ui;
+using namespace ui::menus;
+using data::settings_block;
+
+constexpr uint16_t KEY_I = 0x1749, KEY_N = 0x314E, KEY_F = 0x2146, KEY_H = 0x2348;
+
+struct Menus : UiFixture {
+    data::SettingsBlock saved;
+    void SetUp() override {
+        UiFixture::SetUp();
+        saved = settings_block;
+        settings_block = data::default_settings();
+        config::prepare_option_menus({false, false, false});
+        menu_bar.current = 0;
+        open_root_panel(&menu_bar);
+    }
+    void TearDown() override { settings_block = saved; }
+    std::string driver_row(uint8_t item) { return text(1 + driver_menu.items[item].row, 2, 24); }
+};
+
+TEST_F(Menus, PullDownOpensByAltKeyAndClosesByEsc) {
+    press(key::ALT_D);
+    EXPECT_TRUE(driver_menu.flags & panel_flag::OPEN);
+    EXPECT_EQ(text(1, 1, 1), "\xDA");
+    EXPECT_EQ(driver_row(DRV_INSTALL), " Install Driver         ");
+    press(key::ESC);
+    EXPECT_FALSE(driver_menu.flags & panel_flag::OPEN);
+    EXPECT_EQ(bios.ch(1, 1), 0xDC);  // the desktop is back
+}
+
+TEST_F(Menus, AltKeyOfAnotherTitleClosesTheOpenPullDownFirst) {
+    press(key::ALT_D);
+    press(key::ALT_S);
+    EXPECT_FALSE(driver_menu.flags & panel_flag::OPEN);
+    EXPECT_TRUE(setup_menu.flags & panel_flag::OPEN);
+    EXPECT_EQ(menu_bar.current, BAR_SETUP);
+    EXPECT_EQ(bios.ch(1, 1), 0xDC);
+    EXPECT_EQ(bios.ch(1, 43), 0xDA);
+}
+
+TEST_F(Menus, RightOnTheBarMovesToTheNeighboursPullDown) {
+    press(key::ALT_S);
+    press(key::RIGHT);
+    EXPECT_FALSE(setup_menu.flags & panel_flag::OPEN);
+    EXPECT_TRUE(help_menu.flags & panel_flag::OPEN);
+    press(key::ESC);
+    press(key::LEFT);  // pulled-down mode stays on after Esc
+    EXPECT_TRUE(setup_menu.flags & panel_flag::OPEN);
+}
+
+TEST_F(Menus, ThreeLevelsOpenTopPanelFirstBarClickClosesBoth) {
+    press(key::ALT_D);
+    driver_menu.current = DRV_REPEAT;
+    press(key::ENTER);  // the grid: a third level above the bar
+    ASSERT_TRUE(repeat_rate_grid.flags & panel_flag::OPEN);
+    EXPECT_EQ(top_level_bit(), 0x20);
+    // Down belongs to the grid and to the pull-down: the top panel takes it.
+    press(key::DOWN);
+    EXPECT_EQ(repeat_rate_grid.current, 1);
+    EXPECT_EQ(driver_menu.current, DRV_REPEAT);
+    // The grid swallows every other key while it is on top...
+    press(key::ALT_H);
+    EXPECT_TRUE(repeat_rate_grid.flags & panel_flag::OPEN);
+    EXPECT_FALSE(help_menu.flags & panel_flag::OPEN);
+    // ...but a click on a bar title closes the grid and the pull-down, then opens Help.
+    click(52, 0);
+    EXPECT_FALSE(repeat_rate_grid.flags & panel_flag::OPEN);
+    EXPECT_FALSE(driver_menu.flags & panel_flag::OPEN);
+    EXPECT_TRUE(help_menu.flags & panel_flag::OPEN);
+    EXPECT_EQ(top_level_bit(), 0x40);
+}
+
+TEST_F(Menus, DisabledItemsAreSkippedWithTheDriverResident) {
+    config::set_driver_items(true, true);
+    press(key::ALT_D);
+    EXPECT_EQ(driver_menu.current, DRV_UNINSTALL);  // Install disabled: normalised forward
+    press(key::UP);  // over Install, wrap, over Graphics Support
+    EXPECT_EQ(driver_menu.current, DRV_AUTOINSERT);
+    press(key::DOWN);  // over Graphics Support and Install
+    EXPECT_EQ(driver_menu.current, DRV_UNINSTALL);
+    press(KEY_I);  // the disabled item's key is consumed and does nothing
+    EXPECT_EQ(driver_menu.current, DRV_UNINSTALL);
+    EXPECT_TRUE(driver_menu.flags & panel_flag::OPEN);
+}
+
+TEST_F(Menus, NotRemovableDriverDisablesBothItems) {
+    config::set_driver_items(true, false);
+    EXPECT_TRUE(driver_menu.items[DRV_INSTALL].flags & item_flag::DISABLED);
+    EXPECT_TRUE(driver_menu.items[DRV_UNINSTALL].flags & item_flag::DISABLED);
+    config::set_driver_items(false, false);
+    EXPECT_FALSE(driver_menu.items[DRV_INSTALL].flags & item_flag::DISABLED);
+    EXPECT_TRUE(driver_menu.items[DRV_UNINSTALL].flags & item_flag::DISABLED);
+}
+
+TEST_F(Menus, ValueListsCycleTheirFieldInPlace) {
+    press(key::ALT_D);
+    EXPECT_EQ(driver_row(DRV_HMA), " TSR data in HMA  (OFF) ");
+    press(KEY_H);
+    EXPECT_EQ(settings_block.tsr_data_in_hma, 1);
+    EXPECT_EQ(driver_row(DRV_HMA), " TSR data in HMA   (ON) ");
+    EXPECT_STREQ(driver_menu.items[DRV_HMA].text, " TSR data in &HMA  ~~ (ON~~) ");
+    // NumLock: "--", ON, OFF, "--" (shipped OFF, index 2).
+    const char* expected[] = {" (--", " (ON", "(OFF"};
+    for (int i = 0; i < 3; ++i) {
+        press(KEY_N);
+        EXPECT_EQ(settings_block.numlock_state, i % 3);
+        EXPECT_EQ(driver_row(DRV_NUMLOCK).substr(18, 4), expected[i % 3]);
+    }
+}
+
+TEST_F(Menus, ValueLongerThanTheFieldIsCutAndKeepsItsMarkup) {
+    settings_block.release_info = 0;
+    refresh_value_fields(&driver_menu);
+    EXPECT_STREQ(driver_menu.items[DRV_RELEASE].text, " ~~Delete ~R~elease Info~~    ");
+    press(key::ALT_D);
+    EXPECT_EQ(driver_row(DRV_RELEASE), " Delete Release Info    ");
+    EXPECT_EQ(attr(7, 2 + 8), colour(10));  // the highlighted R
+}
+
+TEST_F(Menus, ValueWithSeparatorsFillsSeveralFields) {
+    char text[] = "x~~S~~~~L";
+    PanelItem item = {0, nullptr, nullptr, 0, 0, 0, text};
+    Panel p = {};
+    p.items = &item;
+    p.item_count = 1;
+    write_value(&p, "A~~B");
+    EXPECT_STREQ(text, "x~~A~~~~B");
+    write_value(&p, "&Q");  // '&' is skipped; the second field runs out of value: blank
+    EXPECT_STREQ(text, "x~~Q~~~~ ");
+}
+
+TEST_F(Menus, RepeatRateGridMovesAndEscRestores) {
+    press(key::ALT_D);
+    driver_menu.current = DRV_REPEAT;
+    press(key::ENTER);
+    ASSERT_TRUE(repeat_rate_grid.flags & panel_flag::OPEN);
+    EXPECT_EQ(text(11, 4 + 2, 4), "30.0");
+    EXPECT_EQ(attr(11, 6), colour(8));  // selected
+    press(key::LEFT);
+    EXPECT_STREQ(repeat_rate_grid.items[repeat_rate_grid.current].text, " 2.5");
+    press(key::RIGHT);
+    press(key::UP);
+    EXPECT_STREQ(repeat_rate_grid.items[repeat_rate_grid.current].text, " 2.0");
+    press(key::ESC);
+    EXPECT_FALSE(repeat_rate_grid.flags & panel_flag::OPEN);
+    EXPECT_EQ(settings_block.repeat_rate, 0);
+    EXPECT_EQ(driver_row(DRV_REPEAT), " \xB3\xC0Repeat Rate   30.0/s ");
+}
+
+TEST_F(Menus, RepeatRateGridKeyChoosesAndStores) {
+    press(key::ALT_D);
+    driver_menu.current = DRV_REPEAT;
+    press(key::ENTER);
+    press(0x1157);  // W: " 2.1" (the last rate has no key of its own)
+    EXPECT_EQ(settings_block.repeat_rate, 30);
+    EXPECT_EQ(driver_row(DRV_REPEAT), " \xB3\xC0Repeat Rate    2.1/s ");
+}
+
+TEST_F(Menus, FastKeyFlipsRepeatRateAndDelay) {
+    press(key::ALT_D);
+    press(KEY_F);  // shipped ON -> OFF
+    EXPECT_EQ(settings_block.fastkey, 0);
+    EXPECT_TRUE(driver_menu.items[DRV_REPEAT].flags & item_flag::DISABLED);
+    EXPECT_TRUE(driver_menu.items[DRV_DELAY].flags & item_flag::DISABLED);
+    EXPECT_EQ(attr(10, 2), colour(7));  // drawn disabled
+    press(0x2F56);  // V: disabled, nothing changes
+    EXPECT_EQ(settings_block.delay_value, 0);
+    press(KEY_F);
+    EXPECT_FALSE(driver_menu.items[DRV_REPEAT].flags & item_flag::DISABLED);
+    press(0x2F56);
+    EXPECT_EQ(settings_block.delay_value, 1);
+    EXPECT_EQ(driver_row(DRV_DELAY).substr(17, 6), " 500ms");
+}
+
+TEST_F(Menus, ExitQuestionEscAndNoKeepTheEnvironment) {
+    for (uint16_t k : {key::ESC, KEY_N}) {
+        press(key::ALT_X);
+        ASSERT_TRUE(exit_question.flags & panel_flag::OPEN);
+        EXPECT_EQ(exit_question.current, EXIT_YES);
+        EXPECT_EQ(text(4, 18 + 16, 6), " Exit ");
+        press(k);
+        EXPECT_FALSE(exit_question.flags & panel_flag::OPEN);
+        EXPECT_TRUE(menu_bar.flags & panel_flag::OPEN);
+        EXPECT_EQ(bios.ch(4, 18), 0xDF);
+    }
+}
+
+TEST_F(Menus, EventPoolFullIsRefusedNotOverrun) {
+    while (register_key(0x1234, do_nothing_event, nullptr)) {
+    }
+    EXPECT_EQ(register_key(0x1234, do_nothing_event, nullptr), nullptr);
+    press(key::ALT_D);  // the bar still works; the pull-down's items find no room
+    EXPECT_TRUE(driver_menu.flags & panel_flag::OPEN);
+}
+
+TEST_F(Menus, RemoveKeepsTheOrderOfTheOthers) {
+    reset_events();
+    EventRecord* a = register_key(1, do_nothing_event, nullptr);
+    register_key(2, do_nothing_event, nullptr);
+    register_key(3, do_nothing_event, nullptr);
+    remove_event(a);
+    ASSERT_EQ(event_count(), 2);
+    EXPECT_EQ(event_at(0)->key, 2);
+    EXPECT_EQ(event_at(1)->key, 3);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Simulated PC for the toolkit tests: 80x25 colour text, a scripted keyboard on int 16h,
+// a fresh save stack, event list and menu tree state.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "platform/host/fake_bios.h"
+#include "ui/dialog.h"
+#include "ui/menu_tree.h"
+#include "ui/panel.h"
+#include "ui/screen.h"
+
+struct UiFixture : ::testing::Test {
+    sim::FakeBios bios;
+    std::deque<uint16_t> keys;
+    uint8_t save_buffer[6656];
+    uint16_t mouse_buttons = 0, mouse_x = 0, mouse_y = 0;
+
+    static constexpr ui::DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
+
+    void SetUp() override {
+        bios.install();
+        sim::pc().hook(0x16, [this](Regs& r) {
+            if (r.ah == 0x01) {
+                if (keys.empty()) {
+                    r.eflags |= FLAG_ZF;
+                } else {
+                    r.eflags &= ~FLAG_ZF;
+                    r.ax = keys.front();
+                }
+            } else if (r.ah == 0x00 && !keys.empty()) {
+                r.ax = keys.front();
+                keys.pop_front();
+            }
+        });
+        sim::pc().hook(0x33, [this](Regs& r) {
+            if (r.ax == 0) {
+                r.ax = 0xFFFF;
+                r.bx = 2;
+            } else if (r.ax == 3) {
+                r.bx = mouse_buttons;
+                r.cx = mouse_x;
+                r.dx = mouse_y;
+            }
+        });
+        ui::reset_mouse();
+        ui::reset_events();
+        ui::init_save_stack(save_buffer, sizeof save_buffer);
+        ui::init_screen(ui::colour_table_colour, ui::colour_table_colour, DESKTOP, "", " Orlomir");
+        ui::redraw_hook = ui::do_nothing_panel;
+        using namespace ui::menus;
+        for (ui::Panel* p : {&menu_bar, &driver_menu, &setup_menu, &help_menu, &exit_question,
+                             &repeat_rate_grid})
+            p->flags &= uint8_t(~(ui::panel_flag::OPEN | ui::panel_flag::PULLED_DOWN));
+        for (ui::Panel* p : {&menu_bar, &driver_menu, &setup_menu, &help_menu}) p->current = 0;
+    }
+
+    // Feeds one key and runs one dispatch.
+    void press(uint16_t k) {
+        keys.push_back(k);
+        ui::dispatch_once();
+    }
+
+    // A left click on a cell: the pointer rests there for one poll, then the button goes
+    // down for one poll and up again.
+    void click(uint8_t col, uint8_t row) {
+        mouse_x = uint16_t(col * 8);
+        mouse_y = uint16_t(row * 8);
+        mouse_buttons = 0;
+        ui::dispatch_once();
+        mouse_buttons = 1;
+        ui::dispatch_once();
+        mouse_buttons = 0;
+    }
+
+    uint16_t cell(int row, int col) const { return uint16_t(bios.ch(row, col) | bios.attr(row, col) << 8); }
+    std::string text(int row, int col, int n) const { return bios.row_text(row).substr(col, n); }
+    uint8_t attr(int row, int col) const { return bios.attr(row, col); }
+    static uint8_t colour(uint8_t index) { return ui::colour_table_colour.entry[index]; }
+};
