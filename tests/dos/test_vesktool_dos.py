@@ -1,5 +1,6 @@
 """A VESK.EXE changed by vesktool in DOS: it starts, loads the changed library into its
-library store, acts on a changed setting; a damaged one is refused by the program too."""
+library store, acts on changed settings, and its own Save Changes writes back exactly the
+file the tool wrote; a damaged one is refused by the program too."""
 
 import os
 import re
@@ -10,6 +11,7 @@ import tempfile
 import unittest
 
 from dosbox import ScreenAssertions, require_vesk, run_dos
+from envscript import SNAP, key, run_environment
 from test_console_screens import box_screen, usage_screen
 
 LIBRARY_CAPACITY = 0x3000 * 16
@@ -124,6 +126,39 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
         self.vesktool("set", self.exe, "Startup", "CommandLine")
         r = run_dos(["VESK", "SCRDUMP S.BIN"], files={"VESK.EXE": self.program()}, machine="cga")
         self.assertScreen(r.screen("S.BIN"), usage_screen())
+
+    def test_environment_shows_the_options_and_saves_the_same_file(self):
+        self.vesktool("set", self.exe, "IntTrace", "OFF")  # the scripted keys need it
+        self.vesktool("add", self.exe, self.put("Cyr14.psf", psf1_512(14)))
+        self.vesktool("mark", self.exe, "Cyr14")
+        self.vesktool("delete", self.exe, "Vesk:Ukrainian")
+        self.vesktool("rename", self.exe, "Vesk:Alternate", "Псевдографика")
+        self.vesktool("hotkey", self.exe, "Toggle AutoInsert", "rAlt-Insert")
+        self.vesktool("set", self.exe, "NumLock State", "ON")
+        self.vesktool("set", self.exe, "AutoInsert State", "OFF")
+        self.vesktool("set", self.exe, "Repeat Rate", "10.9")
+        written = self.program()
+
+        # One change in the environment (NumLock State from ON to OFF) shows that the file
+        # was really written anew.
+        script = [key("alt+d"), SNAP, key("n"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
+        shots, r = run_environment(script, self.exe, with_result=True)
+        self.assertEqual(len(shots), 1)
+        # Driver menu rows: the item texts with the stored values in their value fields,
+        # between the frame's sides at columns 1 and 26.
+        rows = {12: " NumLock State    " + " (ON" + ") ",
+                13: " AutoInsert State " + "(OFF" + ") ",
+                10: " \u2502\u2514Repeat Rate   " + "10.9" + "/s "}
+        for row, item in rows.items():
+            self.assertEqual(shots[0].chars[row][1:27], "\u2502" + item + "\u2502", shots[0].text())
+        # Save Changes writes the program file from what the program loaded: the tool's
+        # bytes but for that one setting.
+        want = bytearray(written)
+        tag, data_para, data_init_paras, settings_offset = struct.unpack_from("<4sHHH", written, 34)
+        numlock = 32 + data_para * 16 + settings_offset + 2
+        self.assertEqual(want[numlock], 1)
+        want[numlock] = 2
+        self.assertEqual(r.file("VESK.EXE"), bytes(want))
 
     def test_program_and_tool_agree_on_damaged_files(self):
         for i in range(15):  # 3 shipped fonts + 15 = 18, the most there may be
