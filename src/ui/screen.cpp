@@ -89,6 +89,7 @@ void init_screen(const ColourTable& colour, const ColourTable& mono, DesktopChar
     geometry.rows = uint8_t(bda::read8(VESK_BDA_OFF(rows_minus_one)) + 1);
     geometry.page_offset = bda::read16(VESK_BDA_OFF(page_offset));
     colours = mono_port ? mono : colour;
+    selection_swapped = false;  // a fresh table has no swap in force
     hide_cursor();
     hide_mouse();
     uint8_t a = colour_of(colour::DESKTOP);

@@ -76,6 +76,21 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         self.assertEqual(bytes(after.data), bytes(want), "only the NumLock byte changed")
         self.assertFalse({"VESKNEW.$$$", "VESKOLD.$$$"} & set(r.files), "no temporary left")
 
+    def test_failed_save_keeps_the_program_file_and_says_so(self):
+        exe = require_vesk()
+        # A directory in the way of the new file makes its creation fail.
+        script = [key("alt+d"), key("n"), key("esc"), key("ctrl+f2"), SNAP, key("space"),
+                  SNAP, key("alt+x"), key("y")]
+        shots, r = run_environment(script, exe, files={"VESKNEW.$$$/KEEP.TXT": b"x"},
+                                   with_result=True)
+        self.check(shots, ["save_failed", "start"])
+        self.assertEqual(r.file("VESK.EXE"), test_copy(exe), "the program file is unchanged")
+
+    def test_start_menu_from_the_command_line(self):
+        exe = require_vesk()
+        shots = run_environment([SNAP], exe, commands=["VESK /s"])
+        self.check(shots, ["setup"])
+
 
 if __name__ == "__main__":
     unittest.main()

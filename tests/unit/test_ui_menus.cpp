@@ -2,6 +2,8 @@
 // disabled items, value fields, the Repeat Rate grid, FastKey, the exit question.
 #include "config/options.h"
 #include "data/settings_block.h"
+#include "startup/shell.h"
+#include "startup/startup.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -191,6 +193,37 @@ TEST_F(Menus, ExitQuestionEscAndNoKeepTheEnvironment) {
         EXPECT_TRUE(menu_bar.flags & panel_flag::OPEN);
         EXPECT_EQ(bios.ch(4, 18), 0xDF);
     }
+}
+
+TEST_F(Menus, TwoHundredLineEmulationDisablesHelpScreenModeAndF1) {
+    startup::State keep = startup::state;
+    startup::state.emulation_200 = true;
+    startup::state.resident = {0, 0};
+    shell::prepare_environment();
+    EXPECT_TRUE(help_menu.items[HLP_HELP].flags & item_flag::DISABLED);
+    EXPECT_TRUE(setup_menu.items[SET_SCREEN_MODE].flags & item_flag::DISABLED);
+    bool f1 = false, dead = false;
+    for (uint8_t i = 0; i < event_count(); ++i) {
+        f1 |= event_at(i)->key == key::F1;
+        dead |= event_at(i)->key == key::UNPRODUCIBLE && event_at(i)->scope == scope::GLOBAL;
+    }
+    EXPECT_FALSE(f1);
+    EXPECT_TRUE(dead);
+    help_menu.items[HLP_HELP].flags &= uint8_t(~item_flag::DISABLED);
+    setup_menu.items[SET_SCREEN_MODE].flags &= uint8_t(~item_flag::DISABLED);
+    startup::state = keep;
+}
+
+TEST_F(Menus, ScreenModeStaysEgaWithoutVga) {
+    startup::State keep = startup::state;
+    startup::state.saved_video_flags = 0x00;  // VGA not active
+    settings_block.screen_mode = data::option::SCREEN_EGA;
+    refresh_value_fields(&setup_menu);
+    press(key::ALT_S);
+    press(0x324D);  // M
+    EXPECT_EQ(settings_block.screen_mode, data::option::SCREEN_EGA);
+    EXPECT_EQ(text(7, 44, 22), " Screen Mode    (EGA) ");
+    startup::state = keep;
 }
 
 TEST_F(Menus, EventPoolFullIsRefusedNotOverrun) {

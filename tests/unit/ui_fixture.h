@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <cstring>
 #include <string>
 
 #include "platform/host/fake_bios.h"
@@ -77,6 +78,7 @@ struct UiFixture : ::testing::Test {
 
     uint16_t cell(int row, int col) const { return uint16_t(bios.ch(row, col) | bios.attr(row, col) << 8); }
     std::string text(int row, int col, int n) const { return bios.row_text(row).substr(col, n); }
+    std::string text_at(int row, int col, int n) const { return text(row, col, n); }
     uint8_t attr(int row, int col) const { return bios.attr(row, col); }
     static uint8_t colour(uint8_t index) { return ui::colour_table_colour.entry[index]; }
 };

@@ -77,6 +77,9 @@ void FakeBios::install() {
                 set_height(16);
                 if (!(r.al & 0x80)) clear_screen();
                 break;
+            case 0x02:
+                if (r.bh == 0) cursor() = uint16_t(r.dh << 8 | r.dl);
+                break;
             case 0x0F:
                 r.al = pc().at(BDA, 0x49);
                 r.ah = COLS;

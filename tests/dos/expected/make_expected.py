@@ -153,6 +153,24 @@ def exit_question(canvas, current=0):
     canvas.button(x + 21, y + 5, " &No ", current == 1)
 
 
+def plain_box(canvas, title, lines):
+    """A message box in the plain dialog palette (entries 22..33 on 2..13, no shadow) with
+    the selection-colour swap applied (16 <-> 34): centred, row 7, 35 wide, 6 rows, one
+    "   Ok   " button at column 13, row 5."""
+    global C
+    saved = dict(C)
+    plain = [0x30, 0xB6, 0xB2, 0xFF, 0xB2, 0xB2, 0xB5, 0x76, 0xB3, 0xB3, 0xB5, 0x70]
+    for i, v in enumerate(plain):
+        C[2 + i] = v
+    C[16] = 0xE2
+    x, y = (80 - 4 - 35) // 2, 7
+    canvas.window(DOUBLE, x, y, 35, 6, title, shadow=False)
+    for i, line in enumerate(lines):
+        canvas.text(x + 2, y + 2 + i, line, C[4])
+    canvas.button(x + 13, y + 5, "   Ok   ", True)
+    C = saved
+
+
 def with_field(items, index, value):
     """Items with the value field of one item replaced (same width)."""
     out = list(items)
@@ -173,6 +191,8 @@ def build():
         screens[name] = cv.screen()
 
     make("start", lambda c: bar(c, 0))
+    make("save_failed", lambda c: bar(c, 0), lambda c: plain_box(
+        c, "\xff Error ", ["Cannot write the program file.", "  The old file is unchanged."]))
     make("driver", lambda c: bar(c, 0), lambda c: driver(c, 0))
     make("setup", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 0))
     make("help", lambda c: bar(c, 5), lambda c: pull_down(c, 51, 14, HELP, 0))

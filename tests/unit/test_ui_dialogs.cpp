@@ -1,0 +1,235 @@
+// Dialog engine: the input line's editing keys and typing, button press tracking with the
+// mouse, modal runs on a private event list, message boxes, the screen slide.
+#include <string>
+
+#include "platform/memory_map.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace ui;
+
+struct Dialogs : UiFixture {
+    char buffer[56];
+    InputLine line;
+    WindowDef window = {&frame_double, 10, 5, 50, 6, ""};
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        ASSERT_TRUE(open_window(window));
+    }
+    // 16 characters of text and 40 blanks, 46 shown, as the name dialogs set it up.
+    void set_text(const char* text) {
+        std::string s = text;
+        s.resize(16, ' ');
+        s.append(40, ' ');
+        std::memcpy(buffer, s.data(), 56);
+        line = {input_flag::REPLACE_FIRST, colour::INTERIOR, 2, 3, buffer, 46, 56, 0, 0};
+        set_input_line(&line);
+    }
+    std::string text() const { return std::string(buffer, 56); }
+    std::string trimmed() const {
+        std::string s = text();
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_F(Dialogs, FirstCharacterReplacesTheWholeText) {
+    set_text("Vesk:Russian");
+    type_char(0x2D78);  // x
+    EXPECT_EQ(trimmed(), "x");
+    EXPECT_EQ(line.cursor, 1);
+    type_char(0x2C79);  // y: inserted, nothing replaced any more
+    EXPECT_EQ(trimmed(), "xy");
+}
+
+TEST_F(Dialogs, MovingFirstMakesTypingInsert) {
+    set_text("Vesk:Russian");
+    input_right();
+    type_char(0x2D78);
+    EXPECT_EQ(trimmed(), "Vxesk:Russian");
+    EXPECT_EQ(line.cursor, 2);
+}
+
+TEST_F(Dialogs, EditingKeysAtTheEnds) {
+    struct Case {
+        const char* name;
+        const char* text;
+        void (*keys)();
+        const char* result;
+        uint16_t cursor;
+    };
+    const Case cases[] = {
+        {"backspace at 0 does nothing", "abc", [] { input_backspace(); }, "abc", 0},
+        {"left at 0 does nothing", "abc", [] { input_left(); }, "abc", 0},
+        {"del removes under the cursor", "abc", [] { input_delete(); }, "bc", 0},
+        {"backspace deletes left", "abc", [] { input_right(); input_right(); input_backspace(); }, "ac", 1},
+        {"end goes behind the text", "abc", [] { input_end(); }, "abc", 3},
+        {"home goes to 0", "abc", [] { input_end(); input_home(); }, "abc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(c.text);
+        c.keys();
+        EXPECT_EQ(trimmed(), c.result);
+        EXPECT_EQ(line.cursor, c.cursor);
+    }
+}
+
+TEST_F(Dialogs, FullBufferEndStopsOnTheLastCharacterAndTypingPushesOut) {
+    set_text("");
+    std::memset(buffer, 'z', sizeof buffer);
+    input_end();
+    EXPECT_EQ(line.cursor, 55);  // length - 1
+    EXPECT_EQ(line.scroll, 55 - 46);
+    input_delete();  // Del on the last character blanks it
+    EXPECT_EQ(buffer[55], ' ');
+    input_home();
+    type_char(0x1E61);  // a, at the front of a full buffer: the last character is lost
+    EXPECT_EQ(buffer[0], 'a');
+    EXPECT_EQ(buffer[55], 'z');
+}
+
+TEST_F(Dialogs, TypeCharIgnoresExtendedKeysAndClicksButTakesAltKeypad) {
+    set_text("ab");
+    input_right();
+    for (uint16_t k : {uint16_t(0x4B00), uint16_t(0x3B00), key::NONE, uint16_t(0x000D), uint16_t(0),
+                       uint16_t(0x1C0D), uint16_t(0x0E08)})
+        type_char(k);
+    EXPECT_EQ(trimmed(), "ab");
+    type_char(0x00E0);  // a character with scan code 0 (Alt + keypad digits)
+    EXPECT_EQ(trimmed(), "a\xE0" "b");
+}
+
+TEST_F(Dialogs, InputLineIsDrawnWithTheCursorOnItsCell) {
+    set_text("Name");
+    input_right();
+    draw_input_line();
+    EXPECT_EQ(text_at(5 + 3, 10 + 2, 4), "Name");
+    EXPECT_EQ(bios.cursor_col(), 10 + 2 + 1);
+    EXPECT_EQ(bios.cursor_row(), 5 + 3);
+}
+
+// A dialog with two buttons opened on top of the environment's global keys.
+struct Modal : UiFixture {
+    static inline int pressed = 0;
+    static void on_press(Panel*, PanelItem*, uint16_t) { ++pressed; }
+    static void global(Panel*, const Event&, EventRecord*) { ++pressed; }
+    char t_a[7] = " &Yes ";
+    char t_b[6] = " &No ";
+    PanelItem items[2] = {
+        {item_flag::BUTTON, on_press, nullptr, 0x1559, 4, 3, t_a},
+        {item_flag::BUTTON, close_item, nullptr, 0x314E, 14, 3, t_b},
+    };
+    WindowDef window = {&frame_double, 20, 5, 30, 5, "\xFF Q "};
+    Panel dialog = {nullptr, nullptr, nullptr, 1, panel_flag::DIALOG, keys_dialog, items, 2,
+                    &window, nullptr, nullptr, 0};
+    void SetUp() override {
+        UiFixture::SetUp();
+        pressed = 0;
+    }
+};
+
+TEST_F(Modal, ButtonReleasedOutsideKeepsTheSelectionAndRunsNothing) {
+    open_panel(&dialog);
+    ASSERT_EQ(dialog.current, 1);
+    // Press on Yes (screen 25, 8), hold for a poll, drag out, release.
+    mouse_x = 25 * 8;
+    mouse_y = 8 * 8;
+    dispatch_once();
+    int reads = 0;
+    sim::pc().hook(0x33, [&](Regs& r) {
+        if (r.ax != 3) return;
+        ++reads;
+        r.bx = reads <= 3 ? 1 : 0;  // down for the press and two tracking polls
+        r.cx = uint16_t((reads <= 2 ? 25 : 60) * 8);
+        r.dx = 8 * 8;
+    });
+    dispatch_once();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(dialog.current, 1);
+    EXPECT_FALSE(items[0].flags & item_flag::PRESSED);
+    EXPECT_EQ(bios.ch(8, 24), ' ');  // drawn unpressed again: text back at its column
+    EXPECT_EQ(bios.ch(8, 25), 'Y');
+    EXPECT_EQ(bios.ch(8, 29), 0xDC);
+}
+
+TEST_F(Modal, ButtonReleasedInsideRuns) {
+    open_panel(&dialog);
+    mouse_x = 26 * 8;
+    mouse_y = 8 * 8;
+    dispatch_once();
+    int reads = 0;
+    sim::pc().hook(0x33, [&](Regs& r) {
+        if (r.ax != 3) return;
+        ++reads;
+        r.bx = reads <= 2 ? 1 : 0;
+        r.cx = 26 * 8;
+        r.dx = 8 * 8;
+    });
+    dispatch_once();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(dialog.current, 0);
+}
+
+TEST_F(Modal, ButtonLookNormalAndPressed) {
+    open_panel(&dialog);
+    // Normal: right shadow after the last character, bottom shadow from the second column.
+    uint8_t bg = uint8_t(colour(colour::INTERIOR) & 0xF0);
+    EXPECT_EQ(cell(8, 29), uint16_t(0xDC | bg << 8));   // " Yes " ends at 28
+    EXPECT_EQ(cell(9, 25), uint16_t(0xDF | bg << 8));
+    EXPECT_EQ(cell(9, 29), uint16_t(0xDF | bg << 8));
+    EXPECT_EQ(bios.ch(9, 24), ' ');
+    items[0].flags |= item_flag::PRESSED;
+    draw_items(&dialog);
+    EXPECT_EQ(bios.ch(8, 24), ' ');
+    EXPECT_EQ(bios.ch(8, 26), 'Y');  // one column to the right
+    EXPECT_EQ(bios.ch(8, 29), ' ');  // the last text character covers the right shadow
+    EXPECT_EQ(bios.ch(9, 26), ' ');  // shadow row blanked under the text
+}
+
+TEST_F(Modal, PrivateListHidesGlobalKeysUntilRestored) {
+    register_key(key::CTRL_F2, global, nullptr);
+    keys = {key::CTRL_F2, 0x314E};  // Ctrl-F2 is not seen; N closes the dialog
+    EXPECT_EQ(run_modal(&dialog), 1);
+    EXPECT_EQ(pressed, 0);
+    press(key::CTRL_F2);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(Modal, ErrorBoxClosesOnAnyKeyWithoutShadow) {
+    keys = {0x1E61};
+    message_box(Box::invalid_font_file);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(bios.ch(10, 40), 0xDF);  // closed: the desktop is back
+}
+
+TEST(Slide, ThirtyFiveStepsLeaveTheEditorImageOnTheRight) {
+    sim::FakeBios bios;
+    bios.install();
+    uint8_t buf[512];
+    init_save_stack(buf, sizeof buf);
+    init_screen(colour_table_colour, colour_table_colour, {0xDC, 0xDF, 0xDF, 0xDC}, "", "");
+    uint16_t scratch = memory_map::scratch_screen();
+    for (uint8_t r = 1; r < 24; ++r) {
+        for (uint8_t c = 0; c < 80; ++c) platform::poke16(0xB800, uint16_t((r * 80 + c) * 2), uint16_t(0x0100 | c));
+        for (uint8_t c = 0; c < 35; ++c) platform::poke16(scratch, uint16_t((r * 80 + c) * 2), uint16_t(0x0200 | c));
+    }
+    slide_in(false);
+    for (uint8_t r : {1, 12, 23}) {
+        EXPECT_EQ(platform::peek16(0xB800, uint16_t((r * 80 + 0) * 2)), 0x0100 | 31);
+        EXPECT_EQ(platform::peek16(0xB800, uint16_t((r * 80 + 44) * 2)), 0x0100 | 75);
+        EXPECT_EQ(platform::peek16(0xB800, uint16_t((r * 80 + 45) * 2)), 0x0200 | 0);
+        EXPECT_EQ(platform::peek16(0xB800, uint16_t((r * 80 + 79) * 2)), 0x0200 | 34);
+        EXPECT_EQ(platform::peek16(scratch, uint16_t((r * 80 + 30) * 2)), 0x0100 | 30);
+        EXPECT_EQ(platform::peek16(scratch, uint16_t((r * 80 + 31) * 2)), 0x0100 | 76);
+    }
+    EXPECT_EQ(platform::peek16(0xB800, 0), uint16_t(' ' | colour_table_colour.entry[1] << 8));
+    slide_out(false);
+    for (uint8_t c : {0, 31, 45, 79})
+        EXPECT_EQ(platform::peek16(0xB800, uint16_t((12 * 80 + c) * 2)), 0x0100 | c);
+    EXPECT_EQ(platform::peek16(scratch, uint16_t((12 * 80 + 0) * 2)), 0x0200);
+    EXPECT_EQ(platform::peek16(scratch, uint16_t((12 * 80 + 34) * 2)), 0x0200 | 34);
+}
+
+}  // namespace
