@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "library/format.h"
 #include "library/program_file.h"
 #include "vesktool/commands.h"
+#include "vesktool/settings.h"
 
 namespace {
 
@@ -499,6 +501,35 @@ TEST_F(Tool, KeySequencesThatCannotBeHotKeysAreRefused) {
         expect_refused(tool({"hotkey", exe, "Select Font", c.keys}), c.phrase, shipped);
     }
     expect_refused(tool({"hotkey", exe, "Launch", "F1"}), "unknown hot key action", shipped);
+}
+
+TEST(KeyNameParsing, EveryNameTheFormatterWritesReadsBackAsItsCode) {
+    // All codes a hot key can hold, one at a time and four together; "$" (three codes)
+    // reads back only in its "#" form.
+    std::vector<uint8_t> codes;
+    for (int c = 1; c < 256; ++c)
+        if (vesktool::hotkey_code(uint8_t(c))) codes.push_back(uint8_t(c));
+    ASSERT_EQ(codes.size(), 127u + 2u);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        data::KeySequence seq{{codes[i], codes[(i + 40) % codes.size()], codes[(i + 80) % codes.size()],
+                               codes[(i + 120) % codes.size()]}};
+        std::string text = vesktool::key_sequence_text(seq);
+        bool dollar = text.find('$') != std::string::npos;
+        vesktool::KeysResult r = vesktool::parse_key_sequence(text, 4);
+        if (dollar) {
+            EXPECT_FALSE(r.ok) << text;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << text << ": " << r.error;
+        EXPECT_EQ(Bytes(r.keys.keys, r.keys.keys + 4), Bytes(seq.keys, seq.keys + 4)) << text;
+    }
+    for (uint8_t c : {0x55, 0x56, 0x59}) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "#%02X", c);
+        vesktool::KeysResult r = vesktool::parse_key_sequence(hex, 4);
+        ASSERT_TRUE(r.ok) << hex;
+        EXPECT_EQ(r.keys.keys[0], c);
+    }
 }
 
 TEST_F(Tool, DamagedAndForeignFilesAreRefusedAndNeverWritten) {
