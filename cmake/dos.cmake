@@ -29,6 +29,9 @@ foreach(src ${VESK_DOS_ASM})
   list(APPEND VESK_ASM_OBJS ${obj})
 endforeach()
 
+# Other directories link the start-up stubs too; they order themselves after this target.
+add_custom_target(vesk_dos_asm DEPENDS ${VESK_ASM_OBJS})
+
 set(VESK_LD_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/vesk.ld)
 set(VESK_ELF ${CMAKE_BINARY_DIR}/dos/vesk.elf)
 set(VESK_IMG ${CMAKE_BINARY_DIR}/dos/vesk.img)
@@ -55,6 +58,7 @@ add_custom_command(OUTPUT ${VESK_EXE}
   COMMENT "VESK.EXE")
 
 add_custom_target(vesk_exe ALL DEPENDS ${VESK_EXE})
+add_dependencies(vesk_exe vesk_dos_asm)
 
 add_custom_target(size_report
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/size_report.py --elf ${VESK_ELF} --exe ${VESK_EXE}
