@@ -103,12 +103,13 @@ void key_input_accept(Panel* p, const Event& ev, EventRecord* r) {
 }
 void key_input(Panel*, const Event& ev, EventRecord*) { type_char(ev.key); }
 
+}  // namespace
+
 constinit const KeyEntry keys_input_line[] = {
     {key_input_left, key::LEFT}, {key_input_right, key::RIGHT},     {key_input_home, key::HOME},
     {key_input_end, key::END},   {key_input_del, key::DEL},         {key_input_backspace, key::BACKSPACE},
     {key_input_accept, key::ENTER}, {key_input, key::ANY},          {nullptr, 0},
 };
-}  // namespace
 
 EventHandler input_accept;
 
@@ -208,6 +209,43 @@ void type_char(uint16_t k) {
 void register_input_keys(Panel* p) {
     for (const KeyEntry* e = keys_input_line; e->handler; ++e)
         if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
+}
+
+// --- Input dialogs ----------------------------------------------------------------------
+
+void input_dialog_before_open(Panel*) {
+    swap_palette(2, colour::PLAIN_PALETTE, 12);
+    apply_selection_swap();
+}
+
+void input_dialog_after_open(Panel* p) {
+    InputDialog* d = reinterpret_cast<InputDialog*>(p);
+    // The items and key list registered next are then the only records: a modal dialog.
+    d->saved_list = save_event_list();
+    p->current = 1;
+    input_accept = d->accept;
+    set_input_line(d->line);
+    InputLine* l = d->line;
+    char initial[NAME_TEXT];
+    for (char& c : initial) c = ' ';
+    if (d->initial_text) d->initial_text(initial);
+    for (uint16_t i = 0; i < l->length; ++i)
+        l->buffer[i] = i < NAME_TEXT ? initial[i] : ' ';
+    draw_input_line();
+}
+
+void input_dialog_on_close(Panel* p) {
+    InputDialog* d = reinterpret_cast<InputDialog*>(p);
+    restore_event_list(d->saved_list);
+    // Opening raised the level of the records now restored; closing saw only the private
+    // list, so that bit is still on them.
+    uint8_t bit = top_level_bit();
+    clear_level_bit(uint8_t(bit >> 1 | bit << 7));
+    p->flags &= uint8_t(~panel_flag::OPEN);
+    swap_palette(2, colour::PLAIN_PALETTE, 12);
+    apply_selection_swap();
+    hide_cursor();
+    if (d->follow_up) d->follow_up();
 }
 
 // --- Message boxes ----------------------------------------------------------------------

@@ -48,6 +48,26 @@ extern EventHandler input_accept;
 // Registers the input line's key list for a panel (scope 1).
 void register_input_keys(Panel* p);
 
+// The input line's key list (any other key types), for an input dialog's panel.
+extern const KeyEntry keys_input_line[];
+
+// A dialog that asks for a name: its panel (first, so the callbacks find the rest), the
+// input line, the accept action (Enter and the Ok button), the initial 16 characters, and
+// what the opener does once it has closed. Flags CALLBACKS | DIALOG, keys keys_input_line,
+// after_open input_dialog_after_open, on_close input_dialog_on_close.
+struct InputDialog {
+    Panel panel;
+    InputLine* line;
+    EventHandler accept;
+    void (*initial_text)(char* out);  // writes 16 characters
+    void (*follow_up)();
+    uint8_t saved_list;
+};
+constexpr uint8_t NAME_TEXT = 16, NAME_PADDING = 40;
+void input_dialog_before_open(Panel* p);  // plain palette
+void input_dialog_after_open(Panel* p);
+void input_dialog_on_close(Panel* p);
+
 // Standard message boxes and questions. Each runs modally and returns the index of the
 // button that closed it.
 enum class Box : uint8_t {

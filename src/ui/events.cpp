@@ -103,6 +103,11 @@ void lower_level() {
 
 uint8_t top_level_bit() { return top_bit; }
 
+void clear_level_bit(uint8_t bit) {
+    for (uint8_t i = head; i < used; ++i)
+        if (pool[i].scope & scope::PANEL) pool[i].scope &= uint8_t(~bit | scope::PANEL);
+}
+
 Panel* topmost_panel() {
     for (uint8_t i = head; i < used; ++i)
         if ((pool[i].scope & 0x7F) == scope::PANEL) return pool[i].panel;

@@ -74,6 +74,8 @@ EventRecord* event_at(uint8_t i);  // i-th record of the active list
 void raise_level();
 void lower_level();
 uint8_t top_level_bit();
+// Clears one level bit from the panel records of the active list.
+void clear_level_bit(uint8_t bit);
 // The panel of the first record whose scope without bit 7 is 1 (the top panel).
 Panel* topmost_panel();
 

@@ -233,3 +233,73 @@ TEST(Slide, ThirtyFiveStepsLeaveTheEditorImageOnTheRight) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui;
+
+// An input dialog as the name dialogs build it: close box, Ok button, a 46-wide line.
+struct NameDialog : UiFixture {
+    static inline std::string accepted;
+    static inline int follow_ups = 0;
+    static inline int globals = 0;
+    static inline char edit[56];
+    static inline InputLine line = {input_flag::REPLACE_FIRST, colour::INTERIOR, 2, 3, edit, 46, 56, 0, 0};
+    static void initial(char* out) { std::memcpy(out, "Vesk:Russian    ", 16); }
+    static void accept(Panel* p, const Event&, EventRecord*) {
+        accepted.assign(edit, 16);
+        close_panel(p);
+    }
+    static void ok(Panel* p, PanelItem*, uint16_t) { accept(p, Event{}, nullptr); }
+    static void follow_up() { ++follow_ups; }
+    static void global(Panel*, const Event&, EventRecord*) { ++globals; }
+
+    char t_close[4] = "[\xFE]";
+    char t_ok[9] = "   Ok   ";
+    PanelItem items[2] = {
+        {0, close_item, nullptr, key::ESC, 2, 0, t_close},
+        {item_flag::BUTTON, ok, nullptr, 0, 20, 5, t_ok},
+    };
+    WindowDef window = {&frame_double, CENTRED, 6, 52, 6, "\xFF Add New Font \0" "Name:"};
+    InputDialog dialog = {
+        {input_dialog_after_open, input_dialog_before_open, input_dialog_on_close, 0,
+         panel_flag::CALLBACKS | panel_flag::DIALOG, keys_input_line, items, 2, &window, nullptr,
+         nullptr, 0},
+        &line, accept, initial, follow_up, 0};
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        accepted.clear();
+        follow_ups = globals = 0;
+        register_key(key::CTRL_F2, global, nullptr);
+        open_root_panel(&menus::menu_bar);
+        open_panel(&dialog.panel);
+    }
+};
+
+TEST_F(NameDialog, TypedNameIsAcceptedByEnterAndTheListComesBack) {
+    EXPECT_EQ(dialog.panel.current, 1);  // Ok
+    EXPECT_EQ(std::string(edit, 56), std::string("Vesk:Russian") + std::string(44, ' '));
+    press(key::CTRL_F2);  // the global keys are not part of the dialog's list
+    EXPECT_EQ(globals, 0);
+    press(0x2D78);        // x replaces the whole name
+    press(key::ENTER);
+    EXPECT_EQ(accepted, "x               ");
+    EXPECT_FALSE(dialog.panel.flags & panel_flag::OPEN);
+    EXPECT_EQ(follow_ups, 1);
+    press(key::CTRL_F2);
+    EXPECT_EQ(globals, 1);
+    // No level bit is left on the restored records: the bar takes its keys in the first pass.
+    for (uint8_t i = 0; i < event_count(); ++i) EXPECT_LE(event_at(i)->scope, scope::PANEL);
+}
+
+TEST_F(NameDialog, CloseBoxEscCancels) {
+    press(0x2D78);
+    press(key::ESC);
+    EXPECT_TRUE(accepted.empty());
+    EXPECT_FALSE(dialog.panel.flags & panel_flag::OPEN);
+    EXPECT_EQ(follow_ups, 1);
+    EXPECT_EQ(colour_of(colour::SHADOW), colour_table_colour.entry[colour::SHADOW]);
+}
+
+}  // namespace
