@@ -37,6 +37,7 @@ static_assert(offsetof(Regs, ds) == 28 && offsetof(Regs, eflags) == 32, "Regs la
 
 constexpr uint32_t FLAG_CF = 0x0001;
 constexpr uint32_t FLAG_ZF = 0x0040;
+constexpr uint32_t FLAG_TF = 0x0100;
 constexpr uint32_t FLAG_IF = 0x0200;
 
 // A far address as stored in the vector table: segment in the high word.
@@ -61,6 +62,25 @@ void far_int_call(FarAddr vector, Regs& r);
 // Calls a far procedure (CALL FAR, it returns with RETF) with the record's registers; the
 // flags it returns come back in r.eflags.
 void far_call(FarAddr target, Regs& r);
+// Registers of traced code at a single-step trap. ESP points at the trap's return frame
+// (IP, CS, FLAGS) on the traced stack SS; SS follows ESP so the pair loads with LSS.
+struct TrapFrame {
+    uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
+    uint32_t esp;
+    uint16_t ss, ds, es, fs, gs;
+} __attribute__((packed));
+static_assert(sizeof(TrapFrame) == 42, "TrapFrame layout is shared with the INT 01h stub");
+static_assert(offsetof(TrapFrame, esp) == 28 && offsetof(TrapFrame, ss) == 32 && offsetof(TrapFrame, gs) == 40,
+              "TrapFrame layout");
+
+// Single-step support. step_entry is the INT 01h entry point (to be set as the vector); it
+// saves the traced registers, switches to a private stack and calls the step function given
+// to traced_call. traced_call calls the handler at 0:vector_off as INT would (flags pushed,
+// far call through the vector, interrupts off) with the trap flag set, AH = A1h and
+// DS = ES = 0, and returns with the trap flag clear.
+using StepFunction = void (*)(TrapFrame&);
+FarAddr step_entry();
+void traced_call(uint16_t vector_off, StepFunction step);
 
 // Ends the program through DOS with exit code 0; never returns.
 [[noreturn]] void dos_exit();

@@ -69,6 +69,50 @@ FarAddr dos_get_vector(uint8_t n) {
     return far_addr(r.es, r.bx);
 }
 
+void dos_set_vector(uint8_t n, FarAddr a) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x25;
+    r.al = n;
+    r.ds = far_seg(a);
+    r.dx = far_off(a);
+    int_call(0x21, r);
+}
+
+uint16_t dos_first_mcb() {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x52;
+    int_call(0x21, r);
+    return platform::peek16(r.es, uint16_t(r.bx - 2));
+}
+
+static void multiplex(uint16_t ax) {
+    Regs r;
+    init_regs(r);
+    r.ax = ax;
+    int_call(0x2F, r);
+}
+void multiplex_begin_critical() { multiplex(0x1681); }
+void multiplex_end_critical() { multiplex(0x1682); }
+
+bool kbd_key_ready() {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x01;
+    r.eflags |= FLAG_ZF;  // a BIOS that does nothing reports no key
+    int_call(0x16, r);
+    return !(r.eflags & FLAG_ZF);
+}
+
+uint16_t kbd_read_key() {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x00;
+    int_call(0x16, r);
+    return r.ax;
+}
+
 bool dos_file_size(const char* path, uint32_t& size) {
     Regs r;
     init_regs(r);

@@ -26,6 +26,22 @@ uint8_t video_ega_info_bl();
 // INT 21h AH=35h: vector of interrupt n (ES:BX).
 FarAddr dos_get_vector(uint8_t n);
 
+// INT 21h AH=25h: vector of interrupt n = a (DS:DX).
+void dos_set_vector(uint8_t n, FarAddr a);
+
+// INT 21h AH=52h: ES:BX = the list of lists; the word before it is the segment of the first
+// memory control block.
+uint16_t dos_first_mcb();
+
+// INT 2Fh AX=1681h / 1682h: begin / end a critical section under a multitasking host (no
+// effect elsewhere).
+void multiplex_begin_critical();
+void multiplex_end_critical();
+
+// INT 16h AH=01h: ZF clear when a key waits. AH=00h: reads (removes) it.
+bool kbd_key_ready();
+uint16_t kbd_read_key();
+
 // INT 21h AH=3Dh/42h/3Eh: size of the file at an ASCIIZ path in our data; false if it
 // cannot be opened.
 bool dos_file_size(const char* path, uint32_t& size);

@@ -3,6 +3,7 @@
 
 #include "data/settings_block.h"
 #include "install/resident_call.h"
+#include "install/trace.h"
 #include "library/store.h"
 #include "platform/bios_data.h"
 #include "platform/memory_map.h"
@@ -131,6 +132,12 @@ void run() {
 
     save_vectors();
     state.video_vector = svc::dos_get_vector(0x10);
+
+    // From here on the program talks to the BIOS past every resident program (the driver
+    // included) unless IntTrace is OFF or Release Info is Leave; every exit writes the saved
+    // table back.
+    static constexpr uint8_t RESET_VECTORS[] = {0x08, 0x09, 0x10, 0x16};
+    for (uint8_t n : RESET_VECTORS) install::trace_chain(n);
 
     for (uint16_t off = 0; off < memory_map::macro_store_size(); off += 2)
         platform::poke16(memory_map::macro_store(), off, 0);

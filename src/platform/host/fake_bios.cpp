@@ -61,6 +61,8 @@ void FakeBios::install() {
     pc().reset();
     calls.clear();
     dos_functions.clear();
+    list_of_lists = far_addr(0x0070, 0x0026);
+    extra_dos = nullptr;
     pc().at(BDA, 0x49) = 3;
     pc().at(BDA, 0x4A) = COLS;
     pc().at(BDA, 0x84) = 24;
@@ -106,6 +108,7 @@ void FakeBios::install() {
     });
     pc().hook(0x21, [this](Regs& r) {
         dos_functions.push_back(r.ah);
+        if (extra_dos && extra_dos(r)) return;
         switch (r.ah) {
             case 0x25: pc().set_vector(r.al, far_addr(r.ds, r.dx)); break;
             case 0x35: {
@@ -114,6 +117,10 @@ void FakeBios::install() {
                 r.bx = far_off(v);
                 break;
             }
+            case 0x52:
+                r.es = far_seg(list_of_lists);
+                r.bx = far_off(list_of_lists);
+                break;
             case 0x4C: throw ProgramExit{};
         }
     });

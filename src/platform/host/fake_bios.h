@@ -3,6 +3,7 @@
 // exit) for host tests of code that talks to them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct FakeBios {
     bool ega = true;                // answer INT 10h AH=12h BL=10h
     std::vector<VideoCall> calls;   // every INT 10h call, in order
     std::vector<uint8_t> dos_functions;  // AH of every INT 21h call
+    // INT 21h AH=52h answers ES:BX = this; the word before it is the first MCB's segment.
+    FarAddr list_of_lists = far_addr(0x0070, 0x0026);
+    // Further DOS functions a test serves itself; returns false for "not mine".
+    std::function<bool(Regs&)> extra_dos;
 
     // Resets the PC and installs INT 10h and INT 21h; 80x25 colour text, 16-line cells.
     void install();

@@ -23,6 +23,15 @@ void Pc::reset() {
     port_out.clear();
     interrupts_enabled = true;
     next_handler_offset = 0x1000;
+    rom.clear();
+    traced_call = nullptr;
+    step_entry = far_addr(0xF000, 0xFF01);
+}
+
+bool Pc::read_only(uint32_t a) const {
+    for (const auto& r : rom)
+        if (a >= r.first && a < r.second) return true;
+    return false;
 }
 
 FarAddr Pc::hook(uint8_t n, Handler h) {
@@ -70,6 +79,10 @@ void far_int_call(FarAddr vector, Regs& r) {
 
 // Simulated code does not distinguish RETF from IRET: its handler sets the flags it returns.
 void far_call(FarAddr target, Regs& r) { far_int_call(target, r); }
+FarAddr step_entry() { return sim::pc().step_entry; }
+void traced_call(uint16_t vector_off, StepFunction step) {
+    if (sim::pc().traced_call) sim::pc().traced_call(vector_off, step);
+}
 
 void dos_exit() { throw sim::ProgramExit{}; }
 
@@ -89,7 +102,9 @@ uint16_t peek16(uint16_t seg, uint16_t off) { return uint16_t(peek8(seg, off) | 
 uint32_t peek32(uint16_t seg, uint16_t off) {
     return peek16(seg, off) | uint32_t(peek16(seg, uint16_t(off + 2))) << 16;
 }
-void poke8(uint16_t seg, uint16_t off, uint8_t v) { sim::pc().at(seg, off) = v; }
+void poke8(uint16_t seg, uint16_t off, uint8_t v) {
+    if (!sim::pc().read_only((uint32_t(seg) << 4) + off)) sim::pc().at(seg, off) = v;
+}
 void poke16(uint16_t seg, uint16_t off, uint16_t v) {
     poke8(seg, off, uint8_t(v));
     poke8(seg, uint16_t(off + 1), uint8_t(v >> 8));

@@ -26,6 +26,13 @@ struct Pc {
     bool interrupts_enabled = true;
     uint16_t psp = 0x0FF0;
     uint16_t next_handler_offset = 0;
+    // Linear ranges [first, end) that ignore writes, as ROM does.
+    std::vector<std::pair<uint32_t, uint32_t>> rom;
+    // Stands in for the processor during platform::traced_call: a test script that
+    // "executes" a chain by handing trap frames to the step function.
+    std::function<void(uint16_t vector_off, platform::StepFunction step)> traced_call;
+    // Where platform::step_entry says the INT 01h stub is.
+    FarAddr step_entry = far_addr(0xF000, 0xFF01);
 
     // Clears memory, vectors, handlers and ports.
     void reset();
@@ -38,6 +45,7 @@ struct Pc {
 
     uint8_t& at(uint16_t seg, uint16_t off) { return mem[(uint32_t(seg) << 4) + off]; }
     uint8_t& lin(uint32_t a) { return mem[a]; }
+    bool read_only(uint32_t a) const;
 };
 
 // The one simulated PC of the test process.
