@@ -50,6 +50,9 @@ uint8_t apply_screen_mode(uint8_t mode) {
         lib::build_default_font();
         shell::display_on();
         show_mouse();
+        // An adapter may claim VGA in its flags (DOSBox's EGA machine does) and still give
+        // 350 lines: what is shown and stored follows the character height obtained.
+        if (vga && bda::read8(VESK_BDA_OFF(char_height)) != 16) mode = data::option::SCREEN_EGA;
     }
     return mode;
 }

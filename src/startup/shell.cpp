@@ -153,9 +153,39 @@ void exit_environment() {
 void exit_yes(Panel*, PanelItem*, uint16_t) { exit_environment(); }
 
 // Installing and removing the driver come with the installer; until it exists these items
-// do nothing.
+// do nothing (Uninstall then calls uninstall_from_menu with the installer's routine).
 void install_item(Panel*, PanelItem*, uint16_t) {}
 void uninstall_item(Panel*, PanelItem*, uint16_t) {}
+
+namespace {
+void wait_retraces(uint8_t n) {
+    uint16_t port = input_status_port();
+    for (uint8_t i = 0; i < n; ++i) {
+        for (uint16_t k = 0; k < 0xFFFF && (platform::inb(port) & 0x08); ++k) {
+        }
+        for (uint16_t k = 0; k < 0xFFFF && !(platform::inb(port) & 0x08); ++k) {
+        }
+    }
+}
+}  // namespace
+
+bool uninstall_from_menu(Panel* driver, bool (*uninstall)()) {
+    static WindowDef notice = {&frame_double, CENTRED, 5, 29, 4,
+                               "\xFF Message \0"
+                               "Successfully uninstalled.\rUsed memory blocks freed."};
+    swap_palette(2, colour::NOTICE_PALETTE, 4);
+    bool removed = uninstall();
+    if (removed && open_window(notice)) {
+        wait_retraces(40);
+        close_window();
+    }
+    swap_palette(2, colour::NOTICE_PALETTE, 4);
+    startup::state.resident = startup::query_resident();
+    config::set_driver_items(startup::state.resident.segment != 0, startup::state.resident.removable());
+    if (driver->current > 0) --driver->current;
+    redraw_panel(driver);
+    return removed;
+}
 
 void save_changes_item(Panel*, PanelItem*, uint16_t) {
     static WindowDef notice = {&frame_double, CENTRED, 7, 27, 4,

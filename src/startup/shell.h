@@ -29,6 +29,11 @@ extern ClickPost click_post;
 // Completes the second click of a selector entry; set by the selectors.
 extern bool (*selector_click)(uint8_t index);  // true: the post is done
 
+// The Uninstall item's sequence around the installer's routine: notice palette, the
+// routine, " Message " for 40 retraces when it removed the driver, items updated from a new
+// residency check, the selection moved up onto Install. True when removed.
+bool uninstall_from_menu(ui::Panel* driver_menu, bool (*uninstall)());
+
 // Menu actions.
 void exit_yes(ui::Panel*, ui::PanelItem*, uint16_t);
 void install_item(ui::Panel*, ui::PanelItem*, uint16_t);

@@ -70,13 +70,14 @@ def test_copy(exe, settings=None):
 
 
 def run_environment(script, exe, settings=None, commands=None, timeout=60, files=None,
-                    with_result=False):
-    """Runs VESK (or `commands`) under the script; returns the snapshots as Screens."""
+                    with_result=False, **dos_options):
+    """Runs VESK (or `commands`) under the script; returns the snapshots as Screens.
+    dos_options go to run_dos (machine=..., conf=...)."""
     data = b"".join(script) + b"\x00"
     drive = {"VESK.EXE": test_copy(exe, settings), "SCRIPT.BIN": data}
     drive.update(files or {})
     cmds = ["ENVKEYS"] + (commands or ["VESK"]) + ["ENVKEYS D"]
-    r = run_dos(cmds, files=drive, timeout=timeout)
+    r = run_dos(cmds, files=drive, timeout=timeout, **dos_options)
     count = int(r.file("SNAPS.TXT").decode())
     shots = [Screen(r.file(f"SNAP{i:02d}.BIN")) for i in range(count)]
     return (shots, r) if with_result else shots

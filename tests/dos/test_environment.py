@@ -62,6 +62,12 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         self.assertEqual(shots[0].bda[0x85], 14, "8x14 characters, 350 lines")
         self.assertEqual(shots[1].bda[0x85], 16, "8x16 characters, 400 lines")
 
+    def test_screen_mode_stays_ega_on_an_ega_adapter(self):
+        exe = require_vesk()
+        shots = run_environment([key("alt+s"), SNAP, key("m"), SNAP], exe, machine="ega")
+        self.check(shots, ["setup_ega_start", "setup_ega"])
+        self.assertEqual([s.bda[0x85] for s in shots], [14, 14])
+
     def test_save_changes_survives_a_restart(self):
         exe = require_vesk()
         script = [key("alt+d"), key("n"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y"),

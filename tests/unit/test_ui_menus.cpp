@@ -226,6 +226,35 @@ TEST_F(Menus, ScreenModeStaysEgaWithoutVga) {
     startup::state = keep;
 }
 
+TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
+    static bool notice_palette;
+    static int retraces;
+    startup::State keep = startup::state;
+    startup::state.video_vector = far_addr(0xF000, 0xFF00);  // answers no installation check
+    sim::pc().port_in = [](uint16_t port) -> uint8_t {
+        if (port == 0x3DA) return uint8_t((++retraces & 1) ? 0x08 : 0x00);
+        return 0xFF;
+    };
+    config::set_driver_items(true, true);
+    press(key::ALT_D);
+    ASSERT_EQ(driver_menu.current, DRV_UNINSTALL);
+    notice_palette = false;
+    bool removed = shell::uninstall_from_menu(&driver_menu, [] {
+        notice_palette = colour_of(2) == colour_table_colour.entry[colour::NOTICE_PALETTE];
+        return true;
+    });
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(notice_palette);
+    EXPECT_GE(retraces, 80);  // 40 retraces waited for
+    EXPECT_EQ(colour_of(2), colour(2));
+    EXPECT_FALSE(driver_menu.items[DRV_INSTALL].flags & item_flag::DISABLED);
+    EXPECT_TRUE(driver_menu.items[DRV_UNINSTALL].flags & item_flag::DISABLED);
+    EXPECT_EQ(driver_menu.current, DRV_INSTALL);
+    EXPECT_EQ(attr(2, 2), colour(8));  // Install drawn selected
+    EXPECT_EQ(bios.ch(5, 30), 0xDF);   // the notice is gone: desktop fill B again
+    startup::state = keep;
+}
+
 TEST_F(Menus, EventPoolFullIsRefusedNotOverrun) {
     while (register_key(0x1234, do_nothing_event, nullptr)) {
     }

@@ -221,6 +221,7 @@ def build():
     setup_shipped = SETUP
     SETUP = with_field(setup_shipped, 5, "EGA")
     make("setup_ega", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 5))
+    make("setup_ega_start", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 0))
     SETUP = setup_shipped
     make("setup_vga", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 5))
     return screens
