@@ -42,9 +42,11 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         exe = require_vesk()
         script = [click(44, 0), SNAP, click(72, 0), SNAP,   # Setup, then Exit over it
                   click(40, 9), SNAP,                        # the No button
-                  click(2, 0), SNAP, click(3, 0), SNAP]     # Driver; again keeps it open
+                  click(2, 0), SNAP, click(3, 0), SNAP,     # Driver; again keeps it open
+                  click(5, 10), SNAP, click(44, 11), SNAP]  # the Repeat Rate grid, " 2.5"
         shots = run_environment(script, exe)
-        self.check(shots, ["setup", "exit", "bar_exit", "driver", "driver"])
+        self.check(shots, ["setup", "exit", "bar_exit", "driver", "driver", "rate_grid",
+                           "driver_rate_2_5"])
 
     def test_value_lists_grid_and_fastkey(self):
         exe = require_vesk()
