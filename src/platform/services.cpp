@@ -113,6 +113,22 @@ uint16_t kbd_read_key() {
     return r.ax;
 }
 
+bool dos_country_table(uint8_t id, FarAddr& table) {
+    uint8_t reply[5] = {};
+    Regs r;
+    init_regs(r);
+    r.ah = 0x65;
+    r.al = id;
+    r.bx = 0xFFFF;
+    r.dx = 0xFFFF;
+    r.cx = sizeof reply;
+    r.di = platform::near_off(reply);
+    int_call(0x21, r);
+    if (r.eflags & FLAG_CF) return false;
+    table = far_addr(uint16_t(reply[3] | reply[4] << 8), uint16_t(reply[1] | reply[2] << 8));
+    return true;
+}
+
 bool dos_file_size(const char* path, uint32_t& size) {
     Regs r;
     init_regs(r);

@@ -42,6 +42,11 @@ void multiplex_end_critical();
 bool kbd_key_ready();
 uint16_t kbd_read_key();
 
+// INT 21h AH=65h AL=id, BX = DX = FFFFh (active code page, current country), CX = 5,
+// ES:DI = a 5-byte reply: the id, then the far pointer (offset, segment) to DOS's table.
+// False when carry is set.
+bool dos_country_table(uint8_t id, FarAddr& table);
+
 // INT 21h AH=3Dh/42h/3Eh: size of the file at an ASCIIZ path in our data; false if it
 // cannot be opened.
 bool dos_file_size(const char* path, uint32_t& size);
