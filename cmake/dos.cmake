@@ -23,8 +23,8 @@ foreach(src ${VESK_DOS_ASM})
   set(obj ${CMAKE_BINARY_DIR}/dos/${name}.o)
   add_custom_command(OUTPUT ${obj}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
-    COMMAND ${NASM} -f elf32 -o ${obj} ${src}
-    DEPENDS ${src}
+    COMMAND ${NASM} -f elf32 -i ${CMAKE_SOURCE_DIR}/src/platform/dos/ -o ${obj} ${src}
+    DEPENDS ${src} ${CMAKE_SOURCE_DIR}/src/platform/dos/regs_call.inc
     COMMENT "nasm ${name}.asm")
   list(APPEND VESK_ASM_OBJS ${obj})
 endforeach()

@@ -25,8 +25,8 @@ foreach(src ${CMAKE_SOURCE_DIR}/src/resident/module/dos/entry.asm ${CMAKE_SOURCE
   set(obj ${VESK_RESIDENT_DIR}/${name}.o)
   add_custom_command(OUTPUT ${obj}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VESK_RESIDENT_DIR}
-    COMMAND ${NASM} -f elf32 -o ${obj} ${src}
-    DEPENDS ${src}
+    COMMAND ${NASM} -f elf32 -i ${CMAKE_SOURCE_DIR}/src/platform/dos/ -o ${obj} ${src}
+    DEPENDS ${src} ${CMAKE_SOURCE_DIR}/src/platform/dos/regs_call.inc
     COMMENT "nasm ${name}.asm (resident)")
   list(APPEND VESK_RESIDENT_ASM_OBJS ${obj})
 endforeach()
