@@ -157,8 +157,8 @@ void dispatch_once() {
         bool restart = false;
         for (uint8_t i = head; i < used; ++i) {
             const EventRecord& r = pool[i];
-            if (!((have_key && key_matches(r, up)) || (press && area_matches(r, m.col, m.row))))
-                continue;
+            bool by_key = have_key && key_matches(r, up);
+            if (!by_key && !(press && area_matches(r, m.col, m.row))) continue;
             matched = true;
             if (r.scope & mask) continue;
             // The record may move while panels above it close: work on a copy that follows
@@ -176,7 +176,10 @@ void dispatch_once() {
             }
             flush_keyboard();
             reoffer = false;
-            taker.handler(taker.panel, ev, &taker);
+            // A record taken by its mouse area sees the press, whatever key came with it.
+            Event e = ev;
+            if (!by_key) e.key = key::NONE;
+            taker.handler(taker.panel, e, &taker);
             if (reoffer && ++reoffers < REOFFER_LIMIT) {
                 reoffer = false;
                 restart = true;

@@ -88,10 +88,11 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         exe = require_vesk()
         # A directory in the way of the new file makes its creation fail.
         script = [key("alt+d"), key("n"), key("esc"), key("ctrl+f2"), SNAP, key("space"),
-                  SNAP, key("alt+x"), key("y")]
+                  SNAP, key("alt+s"), key("up"), key("enter"), SNAP, key("space"), SNAP,
+                  key("esc"), key("alt+x"), key("y")]
         shots, r = run_environment(script, exe, files={"VESKNEW.$$$/KEEP.TXT": b"x"},
                                    with_result=True)
-        self.check(shots, ["save_failed", "start"])
+        self.check(shots, ["save_failed", "start", "setup_save_failed", "setup_save"])
         self.assertEqual(r.file("VESK.EXE"), test_copy(exe), "the program file is unchanged")
 
     def test_start_menu_from_the_command_line(self):

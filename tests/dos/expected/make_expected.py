@@ -193,6 +193,10 @@ def build():
     make("start", lambda c: bar(c, 0))
     make("save_failed", lambda c: bar(c, 0), lambda c: plain_box(
         c, "\xff Error ", ["Cannot write the program file.", "  The old file is unchanged."]))
+    make("setup_save", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 6))
+    make("setup_save_failed", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 6),
+         lambda c: plain_box(c, "\xff Error ",
+                             ["Cannot write the program file.", "  The old file is unchanged."]))
     make("driver", lambda c: bar(c, 0), lambda c: driver(c, 0))
     make("setup", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 0))
     make("help", lambda c: bar(c, 5), lambda c: pull_down(c, 51, 14, HELP, 0))
