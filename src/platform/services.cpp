@@ -301,3 +301,28 @@ bool dos_rename(const char* from, const char* to) {
 }
 
 }  // namespace svc
+
+namespace svc {
+
+DosResult dos_open_read(const char* path) {
+    Regs r;
+    init_regs(r);
+    r.ax = 0x3D00;
+    r.dx = platform::near_off(path);
+    int_call(0x21, r);
+    return {!(r.eflags & FLAG_CF), r.ax};
+}
+
+DosResult dos_read_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x3F;
+    r.bx = handle;
+    r.cx = count;
+    r.ds = seg;
+    r.dx = off;
+    int_call(0x21, r);
+    return {!(r.eflags & FLAG_CF), r.ax};
+}
+
+}  // namespace svc

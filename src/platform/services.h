@@ -96,3 +96,12 @@ bool dos_delete(const char* path);                                        // AH=
 bool dos_rename(const char* from, const char* to);                        // AH=56h, ES:DI new
 
 }  // namespace svc
+
+namespace svc {
+
+// INT 21h AX=3D00h: open an ASCIIZ path in our data for reading; value = handle.
+DosResult dos_open_read(const char* path);
+// INT 21h AH=3Fh: read up to count bytes into seg:off; value = bytes read.
+DosResult dos_read_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count);
+
+}  // namespace svc

@@ -4,6 +4,8 @@
 #include "config/options.h"
 #include "data/settings_block.h"
 #include "library/default_font.h"
+#include "library/font_file.h"
+#include "library/store.h"
 #include "library/save_program.h"
 #include "platform/bios_data.h"
 #include "platform/platform.h"
@@ -122,9 +124,20 @@ void start_environment() {
                 BOTTOM_LINE);
     reset_mouse();
 
-    const cmdline::CommandLine& line = startup::state.line;
+    cmdline::CommandLine& line = startup::state.line;
     menus::menu_bar.current = line.start_menu;
     open_root_panel(&menus::menu_bar);
+
+    // Fonts named on the command line; the first that cannot be loaded stops the rest.
+    while (line.names[0] && lib::library_count(lib::KIND_FONT) < lib::MAX_OBJECTS_PER_KIND) {
+        uint8_t before = uint8_t(lib::library_count(lib::KIND_FONT));
+        if (lib::load_font_file(reinterpret_cast<const char*>(line.names)) != lib::FontLoad::added) break;
+        settings_block.current_font = before;
+        line.start_menu = menus::BAR_FONTS;
+        line.open_at_start = true;
+        cmdline::drop_first_name(line.names);
+    }
+    menus::menu_bar.current = line.start_menu;
 
     settings_block.screen_mode = config::apply_screen_mode(settings_block.screen_mode);
     refresh_value_fields(&menus::setup_menu);

@@ -6,7 +6,7 @@ import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk
 from envscript import SNAP, click, key, keys, run_environment, test_copy
-from vesk_exe import NUMLOCK, VeskExe
+from vesk_exe import CURRENT_FONT, NUMLOCK, VeskExe
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected")
 
@@ -94,6 +94,36 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
                                    with_result=True)
         self.check(shots, ["save_failed", "start", "setup_save_failed", "setup_save"])
         self.assertEqual(r.file("VESK.EXE"), test_copy(exe), "the program file is unchanged")
+
+    def test_fonts_named_on_the_command_line(self):
+        exe = require_vesk()
+        glyphs14 = bytes((i * 7) & 0xFF for i in range(256 * 14))
+        files = {"NEW14.FNT": glyphs14, "BAD.FNT": bytes(3585), "NEW16.FNT": bytes(4096)}
+        # The second name is no font file: it and every later name are dropped.
+        script = [SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
+        shots, r = run_environment(script, exe, commands=["VESK new14.fnt bad.fnt new16.fnt"],
+                                   files=files, with_result=True)
+        self.check(shots, ["bar_fonts"])  # the Fonts title, the start menu after a load
+        before = VeskExe(test_copy(exe)).records()
+        after = VeskExe(r.file("VESK.EXE"))
+        recs = after.records()
+        self.assertEqual(recs[:len(before)], before)
+        self.assertEqual(len(recs), len(before) + 1)
+        new = recs[-1]
+        self.assertEqual((new.kind, new.name, new.length), (0x02, b"NEW14           ", 0x12 + 3584))
+        body = after.data[new.offset + 3 + 16:new.offset + 3 + new.length]
+        self.assertEqual(body, b"\x0e\x00" + glyphs14)
+        self.assertEqual(after.data[-2:], b"\x00\x00")
+        self.assertEqual(after.settings()[CURRENT_FONT], 3, "the new font is current")
+
+    def test_font_files_that_are_no_fonts_are_not_loaded(self):
+        exe = require_vesk()
+        files = {"BIG.FNT": bytes(8448), "EMPTY.FNT": b""}
+        run = [SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
+        shots, r = run_environment(run * 3, exe, files=files, with_result=True,
+                                   commands=["VESK big.fnt", "VESK empty.fnt", "VESK none.fnt"])
+        self.check(shots, ["start", "start", "start"])  # the environment starts normally
+        self.assertEqual(r.file("VESK.EXE"), test_copy(exe))
 
     def test_start_menu_from_the_command_line(self):
         exe = require_vesk()
