@@ -6,7 +6,7 @@ import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk
 from envscript import SNAP, click, key, keys, run_environment, test_copy
-from vesk_exe import CURRENT_FONT, NUMLOCK, VeskExe
+from vesk_exe import CURRENT_FONT, NUMLOCK, SCREEN_MODE, VeskExe
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected")
 
@@ -63,6 +63,12 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         self.check(shots, ["setup_ega", "setup_vga"])
         self.assertEqual(shots[0].bda[0x85], 14, "8x14 characters, 350 lines")
         self.assertEqual(shots[1].bda[0x85], 16, "8x16 characters, 400 lines")
+
+    def test_stored_screen_mode_ega_applies_at_start(self):
+        exe = require_vesk()
+        shots = run_environment([key("alt+s"), SNAP], exe, settings={SCREEN_MODE: 0})
+        self.check(shots, ["setup_ega_start"])
+        self.assertEqual(shots[0].bda[0x85], 14)
 
     def test_screen_mode_stays_ega_on_an_ega_adapter(self):
         exe = require_vesk()

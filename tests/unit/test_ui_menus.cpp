@@ -255,6 +255,58 @@ TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
     startup::state = keep;
 }
 
+TEST_F(Menus, PressCountsOnlyAtRestAndOncePerHold) {
+    // Onto the Setup title with the button already down: moved since the last poll.
+    mouse_x = 44 * 8;
+    mouse_buttons = 1;
+    dispatch_once();
+    EXPECT_FALSE(setup_menu.flags & panel_flag::OPEN);
+    dispatch_once();  // still held: not a new press
+    EXPECT_FALSE(setup_menu.flags & panel_flag::OPEN);
+    mouse_buttons = 0;
+    dispatch_once();
+    mouse_buttons = 1;  // pressed at rest
+    dispatch_once();
+    EXPECT_TRUE(setup_menu.flags & panel_flag::OPEN);
+    press(key::ESC);
+    dispatch_once();  // held on: the same press is not counted again
+    EXPECT_FALSE(setup_menu.flags & panel_flag::OPEN);
+}
+
+TEST_F(Menus, KeysTypedAheadAreFlushedBeforeTheHandler) {
+    keys = {key::ALT_D, key::ESC};  // Esc waits in the buffer while Alt-D is handled
+    dispatch_once();
+    EXPECT_TRUE(driver_menu.flags & panel_flag::OPEN);
+    EXPECT_TRUE(keys.empty());
+    dispatch_once();
+    EXPECT_TRUE(driver_menu.flags & panel_flag::OPEN);
+}
+
+TEST_F(Menus, KeyMatchingUpperCasesAndTakesBareCharacters) {
+    struct Case {
+        uint16_t record, typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0x1749, 0x1769, true},   // i matches the record of I
+        {0x1749, 0x1700, false},  // Alt-I does not
+        {0x0049, 0x1769, true},   // a bare character matches on any scan code
+        {0x0049, 0x2569, true},
+        {0x0049, 0x1700, false},
+        {key::ANY, 0x3B00, true},
+        {key::ANY, 0x12FF, false},  // character 0xFF: no key
+    };
+    static int taken;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        reset_events();
+        taken = 0;
+        register_key(c.record, [](Panel*, const Event&, EventRecord*) { ++taken; }, nullptr);
+        press(c.typed);
+        EXPECT_EQ(taken, c.taken ? 1 : 0);
+    }
+}
+
 TEST_F(Menus, EventPoolFullIsRefusedNotOverrun) {
     while (register_key(0x1234, do_nothing_event, nullptr)) {
     }
