@@ -20,7 +20,7 @@ target_compile_options(vesk_resident_objs PRIVATE ${VESK_RESIDENT_FLAGS})
 set_target_properties(vesk_resident_objs PROPERTIES COMPILE_OPTIONS_Debug "")
 
 set(VESK_RESIDENT_ASM_OBJS)
-foreach(src ${CMAKE_SOURCE_DIR}/src/resident/module/dos/entry.asm ${CMAKE_SOURCE_DIR}/src/platform/dos/int_call.asm)
+foreach(src ${CMAKE_SOURCE_DIR}/src/resident/module/dos/entry.asm)
   get_filename_component(name ${src} NAME_WE)
   set(obj ${VESK_RESIDENT_DIR}/${name}.o)
   add_custom_command(OUTPUT ${obj}

@@ -39,9 +39,12 @@ uint8_t upper(uint8_t c) {
     return c;
 }
 
-// A far pointer to G-relative position `pos`, normalised (offset below 16), so the scratch
-// run and the real run differ only in segments.
-uint32_t far_to(uint16_t g, uint32_t pos) { return uint32_t(uint16_t(g + (pos >> 4))) << 16 | (pos & 15); }
+// Far pointers to G-relative position `pos`. Layout records and tables lie in the block's
+// first 64 KB and get segment G itself, so the module uses their offsets as near pointers;
+// glyph blocks get normalised pointers (offset below 16), so a block never wraps within
+// its segment. Either way the scratch run and the real run differ only in segments.
+uint32_t near_far(uint16_t g, uint32_t pos) { return uint32_t(g) << 16 | uint16_t(pos); }
+uint32_t normalised(uint16_t g, uint32_t pos) { return uint32_t(uint16_t(g + (pos >> 4))) << 16 | (pos & 15); }
 
 FarPtr from_far(uint32_t p) { return FarPtr::at(uint16_t(p >> 16), uint16_t(p)); }
 
@@ -139,7 +142,7 @@ uint32_t build_resident_image(uint16_t e) {
         FarPtr data = lib::library_find(lib::KIND_LAYOUT, i).data;
         if (!marked(data)) continue;
         if (i == settings.current_layout) st.current_slot = slot;
-        write32(block + slot, far_to(g, pos));
+        write32(block + slot, near_far(g, pos));
 
         uint8_t body[lib::LAYOUT_BODY], settings_copy[lib::LAYOUT_BODY];
         for (uint16_t k = 0; k < lib::LAYOUT_BODY; ++k) body[k] = settings_copy[k] = (data + k).read8();
@@ -162,13 +165,13 @@ uint32_t build_resident_image(uint16_t e) {
                 while (k < res::TABLE_CHARS && (t + k).read8() == table[k]) ++k;
                 if (k == res::TABLE_CHARS) rec.table = earlier;
             }
-            if (!rec.table) rec.table = far_to(g, pos + sizeof rec);
+            if (!rec.table) rec.table = near_far(g, pos + sizeof rec);
         } else {
             table_size = 0;
         }
         write_bytes(block + pos, reinterpret_cast<const uint8_t*>(&rec), sizeof rec);
         pos += sizeof rec;
-        if (rec.table == far_to(g, pos)) {
+        if (rec.table == near_far(g, pos)) {
             write_bytes(block + pos, table, table_size);
             pos += table_size;
         }
@@ -186,7 +189,7 @@ uint32_t build_resident_image(uint16_t e) {
         FarPtr data = lib::library_find(lib::KIND_FONT, i).data;
         if (!marked(data)) continue;
         uint8_t height = data.read8();
-        write32(block + entry, far_to(g, pos));
+        write32(block + entry, normalised(g, pos));
         (block + entry + 4).write8(height);
         entry += sizeof(res::FontEntry);
         uint32_t size = 256u * height;

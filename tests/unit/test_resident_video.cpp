@@ -337,8 +337,7 @@ TEST_F(Video, ModeSetAppliesTheLayoutBorderNotTheOldProgramColour) {
     ASSERT_TRUE(saw(0x1001));
     for (auto& c : calls)
         if (c.r.ax == 0x1001) EXPECT_EQ(c.r.bh, 0x01);
-    uint32_t rec = res::current_record();
-    platform::poke8(uint16_t(rec >> 16), uint16_t(uint16_t(rec) + 9), 0);  // border flag off
+    res::current_record().border_flag = 0;
     video(0x1001, 0x0700);
     calls.clear();
     video(0x0003);
@@ -437,8 +436,7 @@ TEST_F(Video, IndicatorCellsAndPositions) {
     load_shipped();
     install();
     enable();
-    uint32_t rec = res::current_record();
-    auto set_rec = [&](uint16_t field, uint8_t v) { platform::poke8(uint16_t(rec >> 16), uint16_t(uint16_t(rec) + field), v); };
+    auto set_rec = [&](uint16_t field, uint8_t v) { reinterpret_cast<uint8_t*>(&res::current_record())[field] = v; };
     set_rec(5, 'R');
     set_rec(6, 'u');
     set_rec(7, 's');

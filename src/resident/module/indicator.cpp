@@ -16,14 +16,12 @@ uint16_t* saved_cells() {
     return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(&rs()) + offsetof(ResidentState, indicator_save));
 }
 
-uint8_t record8(uint16_t field) { return far8(current_record(), field); }
-
 uint16_t screen_segment() { return bda8(BDA_CRTC_PORT) == 0xB4 ? 0xB000 : 0xB800; }
 
 uint16_t indicator_offset() {
     uint16_t row = uint16_t(bda16(BDA_COLUMNS) * 2);
     uint16_t off = bda16(BDA_PAGE_OFFSET);
-    uint8_t pos = record8(offsetof(LayoutRecord, position));
+    uint8_t pos = current_record().position;
     if (pos & 1) off = uint16_t(off + row - 2 * INDICATOR_CELLS);
     if (pos & 2) off = uint16_t(off + bda8(BDA_ROWS) * row);
     return off;
@@ -37,69 +35,46 @@ void mouse(uint8_t function) {
     ResidentState& s = rs();
     uint8_t guard = s.hook_guard;
     s.hook_guard = 1;
-    Regs r;
-    init_regs(r);
-    r.al = function;
-    call_far_int(v, r);
+    res_far_call(v, function, 0);
     s.hook_guard = guard;
-}
-
-// Sends the keyboard's echo command and waits for its answer, at most 65,536 reads.
-void keyboard_echo() {
-    out8(0x60, 0xEE);
-    uint16_t n = 0;
-    do {
-        if (in8(0x60) == 0xEE) return;
-    } while (--n);
 }
 
 }  // namespace
 
-uint32_t current_record() { return near_ref<uint32_t>(rs().current_slot); }
-
 bool indicator_applies() {
     ResidentState& s = rs();
     return s.keyboard_part_present && driver_enabled() && s.display_class == uint8_t(DisplayClass::text) &&
-           record8(offsetof(LayoutRecord, text)) != ' ';
+           current_record().text[0] != ' ';
 }
 
-void indicator_draw() {
+// Draws the indicator (saving the cells it covers) or removes it (giving them back, unless
+// the program has written over it: its second cell is no longer our "[").
+void indicator(bool draw) {
     if (!indicator_applies()) return;
     uint16_t seg = screen_segment(), off = indicator_offset();
+    if (!draw && far16(seg, uint16_t(off + 2)) != MARK_CELL) return;
     uint16_t* save = saved_cells();
+    const uint8_t* text = current_record().text;
+    const uint8_t cells[INDICATOR_CELLS] = {' ', '[', text[0], text[1], text[2], ']', ' '};
     mouse(2);
-    for (uint16_t i = 0; i < INDICATOR_CELLS; ++i) save[i] = far16(seg, uint16_t(off + 2 * i));
-    static const uint8_t frame[INDICATOR_CELLS] = {' ', '[', 0, 0, 0, ']', ' '};
-    for (uint16_t i = 0; i < INDICATOR_CELLS; ++i) {
-        uint8_t ch = frame[i];
-        if (!ch) ch = record8(uint16_t(offsetof(LayoutRecord, text) + i - 2));
-        set_far16(seg, uint16_t(off + 2 * i), uint16_t(ATTRIBUTE << 8 | ch));
+    for (uint16_t i = 0; i < INDICATOR_CELLS; ++i, off = uint16_t(off + 2)) {
+        uint16_t old = far16(seg, off);
+        set_far16(seg, off, draw ? uint16_t(ATTRIBUTE << 8 | cells[i]) : save[i]);
+        save[i] = old;
     }
-    mouse(1);
-}
-
-void indicator_remove() {
-    if (!indicator_applies()) return;
-    uint16_t seg = screen_segment(), off = indicator_offset();
-    // A program that wrote over the indicator keeps its output.
-    if (far16(seg, uint16_t(off + 2)) != MARK_CELL) return;
-    const uint16_t* save = saved_cells();
-    mouse(2);
-    for (uint16_t i = 0; i < INDICATOR_CELLS; ++i) set_far16(seg, uint16_t(off + 2 * i), save[i]);
     mouse(1);
 }
 
 void apply_settings() {
     ResidentState& s = rs();
     if (!s.keyboard_part_present) return;
-    Regs r;
-    init_regs(r);
-    r.ax = 0x1001;
-    r.bh = record8(offsetof(LayoutRecord, border_flag)) & 1 ? record8(offsetof(LayoutRecord, border_colour))
-                                                             : s.remembered_border;
-    video_with_upkeep(r);
-    s.led_operation = record8(offsetof(LayoutRecord, led_operation));
-    s.led_mask = record8(offsetof(LayoutRecord, led_mask));
+    const LayoutRecord& rec = current_record();
+    uint8_t colour = rec.border_flag & 1 ? rec.border_colour : s.remembered_border;
+    indicator_remove();
+    res_video_call(0x1001, uint16_t(colour << 8), 0);
+    indicator_draw();
+    s.led_operation = rec.led_operation;
+    s.led_mask = rec.led_mask;
     s.led_refresh_pending = 1;
 }
 
@@ -113,9 +88,7 @@ void led_refresh() {
     uint32_t hook = uint32_t(self_segment()) << 16 | uint16_t(Entry::keyboard_hook);
     set_vector(9, hook);
     s.led_bypass = 1;
-    Regs r;
-    init_regs(r);
-    call_far_int(hook, r);
+    res_far_call(hook, 0, 0);
     s.led_bypass = 0;
     set_vector(9, kept);
     led_restore();

@@ -12,6 +12,16 @@ namespace res {
 
 constexpr uint16_t BDA_SEGMENT = 0x0040;
 
+// Calls the previous video handler with a record's registers; results come back in it.
+extern "C" void res_chain_video(Regs* r);
+// The module's own INT 10h call, straight to the previous handler: AX = low half of the
+// first argument, DX = its high half, then BX and CX, ES:BP = res_video_es_bp. Returns
+// AX | BX << 16; CX | DX << 16 is left in res_video_cx_dx.
+extern "C" uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx);
+extern "C" uint32_t res_video_cx_dx, res_video_es_bp;
+// Calls a handler as an interrupt with AX and CX set (DS = ES = the resident segment).
+extern "C" void res_far_call(uint32_t target, uint16_t ax, uint16_t cx);
+
 #ifdef VESK_RESIDENT_HOST
 
 ResidentState& rs();
@@ -20,6 +30,7 @@ uint8_t* near_bytes(uint16_t off);
 uint8_t bda8(uint16_t off);
 uint16_t bda16(uint16_t off);
 void set_bda8(uint16_t off, uint8_t v);
+void set_bda16(uint16_t off, uint16_t v);
 uint8_t far8(uint16_t seg, uint16_t off);
 uint16_t far16(uint16_t seg, uint16_t off);
 uint32_t far32(uint16_t seg, uint16_t off);
@@ -27,13 +38,10 @@ void set_far16(uint16_t seg, uint16_t off, uint16_t v);
 void set_far32(uint16_t seg, uint16_t off, uint32_t v);
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t v);
-// Calls a handler as an interrupt with the record's registers; results come back in it.
-void call_far_int(uint32_t target, Regs& r);
 
 #else
 
 extern "C" ResidentState resident_state;
-extern "C" void vesk_far_int_call(uint32_t vector, Regs* r) __attribute__((regparm(0)));
 
 inline ResidentState& rs() { return resident_state; }
 inline uint16_t self_segment() {
@@ -54,6 +62,9 @@ inline uint16_t bda16(uint16_t off) {
 }
 inline void set_bda8(uint16_t off, uint8_t v) {
     asm volatile("movb %1, %%fs:%0" : "=m"(*(uint8_t*)(uintptr_t)off) : "qi"(v) : "memory");
+}
+inline void set_bda16(uint16_t off, uint16_t v) {
+    asm volatile("movw %1, %%fs:%0" : "=m"(*(uint16_t*)(uintptr_t)off) : "ri"(v) : "memory");
 }
 inline void set_gs(uint16_t seg) { asm volatile("movw %0, %%gs" : : "rm"(seg) : "memory"); }
 inline uint8_t far8(uint16_t seg, uint16_t off) {
@@ -88,7 +99,6 @@ inline uint8_t in8(uint16_t port) {
     return v;
 }
 inline void out8(uint16_t port, uint8_t v) { asm volatile("outb %0, %1" : : "a"(v), "Nd"(port)); }
-inline void call_far_int(uint32_t target, Regs& r) { vesk_far_int_call(target, &r); }
 
 #endif
 
@@ -100,21 +110,16 @@ inline uint16_t near16(uint16_t off) { return near_ref<uint16_t>(off); }
 
 inline uint32_t get_vector(uint8_t n) { return far32(0, uint16_t(n * 4)); }
 inline void set_vector(uint8_t n, uint32_t v) { set_far32(0, uint16_t(n * 4), v); }
-inline uint8_t far8(uint32_t p, uint16_t add) { return far8(uint16_t(p >> 16), uint16_t(uint16_t(p) + add)); }
 
-// A register record for the module's own calls: all zero, DS = ES = the resident segment,
-// interrupts left off (the hooks never enable them themselves).
-inline void init_regs(Regs& r) {
-    __builtin_memset(&r, 0, sizeof r);
-    r.ds = r.es = self_segment();
-}
-
-bool driver_enabled();
-// The current layout's record (a far pointer); only meaningful with the keyboard part present.
-uint32_t current_record();
+inline bool driver_enabled() { return rs().driver_state == uint8_t(DriverState::Enabled); }
+// Layout records and translation tables lie in the block's first 64 KB, and the builder
+// gives their far pointers the resident segment: the offsets serve as near pointers.
+inline LayoutRecord& record(uint16_t slot) { return near_ref<LayoutRecord>(uint16_t(near_ref<uint32_t>(slot))); }
+// The current layout's record; only meaningful with the keyboard part present.
+inline LayoutRecord& current_record() { return record(rs().current_slot); }
 
 // Video side (video.cpp).
-void chain_video(Regs& r);
+inline void chain_video(Regs& r) { res_chain_video(&r); }
 void video_with_upkeep(Regs& r);
 void font_load();
 void select_font();
@@ -124,11 +129,21 @@ bool video_dispatch(Regs& r);
 
 // Indicator, settings and LEDs (indicator.cpp).
 bool indicator_applies();
-void indicator_remove();
-void indicator_draw();
+void indicator(bool draw);
+inline void indicator_remove() { indicator(false); }
+inline void indicator_draw() { indicator(true); }
 void apply_settings();
 void led_refresh();
 void led_restore();
+
+// Keyboard side (keyboard.cpp, translit.cpp).
+void keyboard_interrupt();
+void keyboard_echo();
+// Translates a keystroke word through a table (94 characters, case pairs, 0).
+uint16_t translate(uint16_t w, const uint8_t* table);
+void toggle_transliteration();
+// Takes over the keystroke word w the BIOS stored at `tail` (offset in segment 0040h).
+void transliterate(uint16_t tail, uint16_t w);
 
 // The far-call operations; the result 0 sets the zero flag on return.
 uint8_t operation(uint8_t entry);

@@ -11,12 +11,6 @@ constexpr uint8_t VECTOR_GRAPHICS_FONT = 0x43, VECTOR_GRAPHICS_HIGH = 0x1F;
 
 bool text_display() { return rs().display_class == uint8_t(DisplayClass::text); }
 
-// One of the module's own video calls, straight to the previous handler.
-void own_call(Regs& r, uint16_t ax) {
-    r.ax = ax;
-    chain_video(r);
-}
-
 // The font entry of height h chosen by `font_choice` (0 = none). A choice past the fonts of
 // that height wraps to the first of them.
 uint16_t find_font(uint8_t h) {
@@ -38,10 +32,7 @@ uint16_t find_font(uint8_t h) {
 // Modes 0-3 and 7 are text, 4-6 and 8-11h graphics; from 12h up (VESA included) the
 // graphics controller's miscellaneous register tells (bit 0 = graphics).
 DisplayClass classify_mode() {
-    Regs r;
-    init_regs(r);
-    own_call(r, 0x0F00);
-    uint8_t mode = r.al & 0x7F;
+    uint8_t mode = uint8_t(res_video_call(0x0F00, 0, 0)) & 0x7F;
     bool graphics;
     if (mode <= 3 || mode == 7)
         graphics = false;
@@ -77,10 +68,6 @@ bool reloads_font(uint8_t al) {
 
 }  // namespace
 
-bool driver_enabled() { return rs().driver_state == uint8_t(DriverState::Enabled); }
-
-void chain_video(Regs& r) { call_far_int(rs().previous_video_handler, r); }
-
 void video_with_upkeep(Regs& r) {
     indicator_remove();
     chain_video(r);
@@ -96,21 +83,12 @@ void font_load() {
     if (e) {
         uint32_t glyphs = near_ref<FontEntry>(e).glyphs;
         if (text_display()) {
-            Regs cursor;
-            init_regs(cursor);
-            own_call(cursor, 0x0300);
-            Regs r;
-            init_regs(r);
-            r.ax = 0x1110;
-            r.bh = h;
-            r.cx = 256;
-            r.es = uint16_t(glyphs >> 16);
-            r.bp = uint16_t(glyphs);
-            video_with_upkeep(r);
-            uint16_t shape = cursor.cx;
-            init_regs(cursor);
-            cursor.cx = shape;
-            own_call(cursor, 0x0100);
+            uint16_t shape = uint16_t((res_video_call(0x0300, 0, 0), res_video_cx_dx));
+            indicator_remove();
+            res_video_es_bp = glyphs;
+            res_video_call(0x1110, uint16_t(h << 8), 256);
+            indicator_draw();
+            res_video_call(0x0100, 0, shape);
         }
         set_vector(VECTOR_GRAPHICS_FONT, glyphs);
         uint8_t choice = s.font_choice;
@@ -143,35 +121,18 @@ void toggle_driver() {
     }
     s.led_operation = LED_CLEAR_BITS;
     s.led_mask = 0xFF;
-    Regs r;
     if (text_display()) {
         // The BIOS font back without clearing the screen: the same mode again with bit 7.
-        init_regs(r);
-        own_call(r, 0x0F00);
-        uint8_t page = r.bh;
-        Regs cursor;
-        init_regs(cursor);
-        cursor.bh = page;
-        own_call(cursor, 0x0300);
-        init_regs(r);
-        own_call(r, uint16_t(bda8(BDA_MODE) | 0x80));
+        uint16_t page = uint16_t(res_video_call(0x0F00, 0, 0) >> 16) & 0xFF00;
+        res_video_call(0x0300, page, 0);
+        uint32_t cursor = res_video_cx_dx;
+        res_video_call(bda8(BDA_MODE) | 0x80, 0, 0);
         set_bda8(BDA_VIDEO_CONTROL, bda8(BDA_VIDEO_CONTROL) & 0x7F);
-        if (height <= 14) {
-            init_regs(r);
-            own_call(r, height == 14 ? 0x1111 : 0x1112);
-        }
-        uint16_t shape = cursor.cx, position = cursor.dx;
-        init_regs(r);
-        r.cx = shape;
-        own_call(r, 0x0100);
-        init_regs(r);
-        r.bh = page;
-        r.dx = position;
-        own_call(r, 0x0200);
+        if (height <= 14) res_video_call(height == 14 ? 0x1111 : 0x1112, 0, 0);
+        res_video_call(0x0100, 0, uint16_t(cursor));
+        res_video_call(0x0200 | (cursor & 0xFFFF0000), page, 0);
     }
-    init_regs(r);
-    r.bh = s.remembered_border;
-    own_call(r, 0x1001);
+    res_video_call(0x1001, uint16_t(s.remembered_border << 8), 0);
     led_refresh();
 }
 

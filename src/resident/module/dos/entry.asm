@@ -11,9 +11,8 @@ CPU 386
 
 STATE           equ 22                  ; ResidentState (resident/block.h)
 PREV_VIDEO      equ STATE + 0
-PREV_KEYBOARD   equ STATE + 4
 
-extern res_video_entry, res_operation_entry
+extern res_hook_entry
 extern __stack_top
 
 section .text.entry progbits alloc exec nowrite align=1
@@ -69,10 +68,39 @@ section .text.stubs progbits alloc exec nowrite align=1
     lss esp, [esp]
 %endmacro
 
-; INT 10h. The caller's registers form a Regs record (platform/platform.h) on the stack,
-; which the previous handler's results overwrite. res_video_entry returns AL = 1 when the
-; call is to leave through the previous handler (which then returns its own flags).
+; INT 10h, INT 09h and the far-call operations share one path. The caller's registers
+; form a Regs record (platform/platform.h) on the stack, which the previous handler's
+; results overwrite. res_hook_entry (EAX = the record, EDX = the entry's offset in the jump
+; table) returns AL = 0: return with IRET; 1: leave through the previous video handler
+; (which returns its own flags); 2 or 3: an operation's RETF with the zero flag set or
+; clear. The kind is read before anything can enter again (interrupts are still off).
 video_hook:
+    mov byte [cs:entry_kind], 0
+    jmp short hook
+keyboard_hook:
+    mov byte [cs:entry_kind], 3
+    jmp short hook
+; Operations: the caller's flags go below the return address, interrupts off.
+op_query:
+    pushf
+    cli
+    mov byte [cs:entry_kind], 6
+    jmp short hook
+op_toggle:
+    pushf
+    cli
+    mov byte [cs:entry_kind], 9
+    jmp short hook
+op_leds:
+    pushf
+    cli
+    mov byte [cs:entry_kind], 12
+    jmp short hook
+op_reload:
+    pushf
+    cli
+    mov byte [cs:entry_kind], 15
+hook:
     ENTER_PRIVATE
     pushfd                              ; Regs.eflags (the caller's, IF clear)
     push es
@@ -85,9 +113,10 @@ video_hook:
     push ebx
     push eax
     SETUP_C
+    movzx edx, byte [cs:entry_kind]
     mov eax, esp
-    call dword res_video_entry
-    test al, al
+    call dword res_hook_entry
+    cmp al, 2                           ; 0: CF PF=0, 1: CF PF=1, 2: ZF, 3: above
     pop eax
     pop ebx
     pop ecx
@@ -99,55 +128,128 @@ video_hook:
     pop es
     lea esp, [esp+4]
     LEAVE_PRIVATE
-    jnz .chain
+    ja .op_clear
+    jz .op_set
+    jp .chain
     iret
 .chain:
     jmp far [cs:PREV_VIDEO]
-
-; INT 09h: passes every byte on.
-keyboard_hook:
-    jmp far [cs:PREV_KEYBOARD]
-
-; Far-call operations: the result byte of C++ decides the zero flag; IF is the caller's.
-op_query:
-    push ax
-    mov al, 6
-    jmp short operation
-op_toggle:
-    push ax
-    mov al, 9
-    jmp short operation
-op_leds:
-    push ax
-    mov al, 12
-    jmp short operation
-op_reload:
-    push ax
-    mov al, 15
-operation:
-    pushf
-    cli
-    ENTER_PRIVATE
-    pushad
-    push ds
-    push es
-    movzx bx, al
-    SETUP_C
-    movzx eax, bl
-    call dword res_operation_entry
-    mov [cs:op_result], al
-    pop es
-    pop ds
-    popad
-    LEAVE_PRIVATE
+.op_set:
     popf
-    pop ax
-    cmp byte [cs:op_result], 0
+    cmp ax, ax
+    retf
+.op_clear:
+    popf
+    or sp, sp
     retf
 
+; void res_chain_video(Regs* r)   (regparm: EAX)
+; Calls the previous video handler with the record's registers (DS, ES, EAX to EBP and
+; the flags); its results come back in the record.
+global res_chain_video
+res_chain_video:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    push eax                            ; the record, found again after the call
+    mov si, ax
+    push dword [si+32]                  ; eflags
+    push word [si+30]                   ; es
+    push word [si+28]                   ; ds
+    mov eax, [si+0]
+    mov ebx, [si+4]
+    mov ecx, [si+8]
+    mov edx, [si+12]
+    mov edi, [si+20]
+    mov ebp, [si+24]
+    mov esi, [si+16]
+    pop ds
+    pop es
+    popfd
+    pushf
+    call far [cs:PREV_VIDEO]
+    push esi
+    mov si, sp
+    mov si, [ss:si+4]                   ; the record
+    mov [ss:si+0], eax
+    mov [ss:si+4], ebx
+    mov [ss:si+8], ecx
+    mov [ss:si+12], edx
+    mov [ss:si+20], edi
+    mov [ss:si+24], ebp
+    mov [ss:si+28], ds
+    mov [ss:si+30], es
+    pop dword [ss:si+16]
+    pushfd
+    pop dword [ss:si+32]
+    push ss
+    pop ds
+    push ss
+    pop es
+    pop eax
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    o32 ret
+
+; uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx)   (regparm: EAX, EDX, ECX)
+; The module's own INT 10h call, straight to the previous handler: AX = low half of the
+; first argument, DX = its high half, ES:BP = res_video_es_bp. Returns AX | BX << 16 and
+; leaves CX | DX << 16 in res_video_cx_dx (read right after the return, before anything
+; can call again).
+global res_video_call, res_video_cx_dx, res_video_es_bp
+res_video_call:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    push es
+    mov ebx, edx
+    mov edx, eax
+    shr edx, 16
+    les bp, [cs:res_video_es_bp]
+    pushf
+    call far [cs:PREV_VIDEO]
+    pop es
+    shl ebx, 16
+    movzx eax, ax
+    or eax, ebx
+    shl edx, 16
+    mov dx, cx
+    mov [cs:res_video_cx_dx], edx
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    o32 ret
+
+; void res_far_call(uint32_t target, uint16_t ax, uint16_t cx)   (regparm: EAX, EDX, ECX)
+; Calls a handler as an interrupt with AX and CX set, DS = ES = CS (mouse, keyboard BIOS,
+; the previous keyboard handler, our own keyboard hook).
+global res_far_call
+res_far_call:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    push eax
+    mov ax, dx
+    pushf
+    call far [ss:esp+2]
+    add esp, 4
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    o32 ret
+
 section .data
+entry_kind: db 0
 entry_ss:   dw 0
 entry_esp:  dd 0
-op_result:  db 0
+res_video_cx_dx: dd 0
+res_video_es_bp: dd 0
 
 section .note.GNU-stack noalloc noexec nowrite progbits

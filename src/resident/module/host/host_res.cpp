@@ -1,6 +1,8 @@
 // The resident module's machine view on the simulated PC: the block at a test-chosen
-// segment, handlers at its entry offsets.
+// segment, handlers at its entry offsets, the entry stubs' helpers as plain calls.
 #include "resident/module/host/host_res.h"
+
+#include <cstring>
 
 #include "platform/host/sim_pc.h"
 
@@ -8,7 +10,15 @@ namespace res {
 
 namespace {
 uint16_t block_segment = 0;
+
+// A register record for the module's own calls: all zero, DS = ES = the resident segment.
+Regs own_regs() {
+    Regs r;
+    std::memset(&r, 0, sizeof r);
+    r.ds = r.es = block_segment;
+    return r;
 }
+}  // namespace
 
 ResidentState& rs() { return *reinterpret_cast<ResidentState*>(near_bytes(STATE_OFFSET)); }
 uint16_t self_segment() { return block_segment; }
@@ -16,6 +26,7 @@ uint8_t* near_bytes(uint16_t off) { return &sim::pc().at(block_segment, off); }
 uint8_t bda8(uint16_t off) { return sim::pc().at(BDA_SEGMENT, off); }
 uint16_t bda16(uint16_t off) { return platform::peek16(BDA_SEGMENT, off); }
 void set_bda8(uint16_t off, uint8_t v) { sim::pc().at(BDA_SEGMENT, off) = v; }
+void set_bda16(uint16_t off, uint16_t v) { platform::poke16(BDA_SEGMENT, off, v); }
 uint8_t far8(uint16_t seg, uint16_t off) { return platform::peek8(seg, off); }
 uint16_t far16(uint16_t seg, uint16_t off) { return platform::peek16(seg, off); }
 uint32_t far32(uint16_t seg, uint16_t off) { return platform::peek32(seg, off); }
@@ -23,7 +34,6 @@ void set_far16(uint16_t seg, uint16_t off, uint16_t v) { platform::poke16(seg, o
 void set_far32(uint16_t seg, uint16_t off, uint32_t v) { platform::poke32(seg, off, v); }
 uint8_t in8(uint16_t port) { return platform::inb(port); }
 void out8(uint16_t port, uint8_t v) { platform::outb(port, v); }
-void call_far_int(uint32_t target, Regs& r) { platform::far_int_call(target, r); }
 
 void host_attach(uint16_t segment) {
     block_segment = segment;
@@ -36,8 +46,11 @@ void host_attach(uint16_t segment) {
         else
             r.eflags = flags;
     });
-    sim::pc().place(at(Entry::keyboard_hook),
-                    [](Regs& r) { platform::far_int_call(rs().previous_keyboard_handler, r); });
+    sim::pc().place(at(Entry::keyboard_hook), [](Regs& r) {
+        uint32_t flags = r.eflags;
+        keyboard_interrupt();
+        r.eflags = flags;
+    });
     for (Entry e : {Entry::QueryDriverOff, Entry::ToggleDriver, Entry::RefreshLeds, Entry::ReloadFont}) {
         sim::pc().place(at(e), [e](Regs& r) {
             if (operation(uint8_t(e)))
@@ -49,3 +62,31 @@ void host_attach(uint16_t segment) {
 }
 
 }  // namespace res
+
+extern "C" {
+
+uint32_t res_video_cx_dx = 0, res_video_es_bp = 0;
+
+void res_chain_video(Regs* r) { platform::far_int_call(res::rs().previous_video_handler, *r); }
+
+uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx) {
+    Regs r = res::own_regs();
+    r.eax = uint16_t(ax_dx);
+    r.edx = ax_dx >> 16;
+    r.bx = bx;
+    r.cx = cx;
+    r.es = uint16_t(res_video_es_bp >> 16);
+    r.bp = uint16_t(res_video_es_bp);
+    platform::far_int_call(res::rs().previous_video_handler, r);
+    res_video_cx_dx = uint32_t(r.dx) << 16 | r.cx;
+    return uint32_t(r.bx) << 16 | r.ax;
+}
+
+void res_far_call(uint32_t target, uint16_t ax, uint16_t cx) {
+    Regs r = res::own_regs();
+    r.ax = ax;
+    r.cx = cx;
+    platform::far_int_call(target, r);
+}
+
+}  // extern "C"

@@ -1,0 +1,343 @@
+// The keyboard hook: hot keys and the eight switching conditions, the exits, the
+// translation of the keystroke the BIOS appended, the layout switch with its sound.
+#include "resident/module/res.h"
+
+namespace res {
+
+namespace {
+
+constexpr uint16_t BDA_SHIFT = 0x17, BDA_FLAGS2 = 0x18, BDA_TAIL = 0x1C;
+constexpr uint8_t CAPS_LOCK = 0x40, INSERT_HELD = 0x80;
+
+enum Event : uint8_t { NEW = 1, REPEAT = 2, RELEASE = 4, HOLD_REPEAT = 0x82, HOLD_RELEASE = 0x84 };
+enum class Exit : uint8_t { pass, pass_direct, swallow, action };
+
+// The prefix count of the byte being handled: how many hot keys begin with the buffer.
+uint8_t prefixes;
+
+uint8_t current_condition() { return rs().keyboard_part_present ? current_record().condition : 0; }
+
+void reset_buffer() {
+    ResidentState& s = rs();
+    uint8_t* b = near_bytes(s.sequence_base);
+    b[0] = b[1] = b[2] = b[3] = 0;
+    s.sequence_end = s.sequence_base;
+}
+
+uint8_t last_key() { return *near_bytes(uint16_t(rs().sequence_end - 1)); }
+
+// Compares the 4 bytes of a buffer with a hot key; a stop where the buffer is empty counts
+// as a prefix. An empty hot key never matches.
+bool matches(const uint8_t* buffer, const uint8_t* hot_key) {
+    if (!hot_key[0]) return false;
+    for (uint8_t i = 0; i < KEY_SEQUENCE; ++i) {
+        if (buffer[i] == hot_key[i]) continue;
+        if (!buffer[i]) ++prefixes;
+        return false;
+    }
+    return true;
+}
+
+void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
+
+void sound(uint16_t on, uint16_t off, uint8_t cycles) {
+    uint8_t v = in8(0x61) & 0xFC;
+    do {
+        out8(0x61, v | 2);
+        delay(on);
+        out8(0x61, v);
+        delay(off);
+    } while (--cycles);
+}
+
+void play(uint8_t which) {
+    const uint16_t* t = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(&rs()) +
+                                                          offsetof(ResidentState, sound_timing));
+    // sound_timing: u, 50u, 3u, 37u, 12u, 75u.
+    if (which == 1) sound(t[4], t[5], 30);
+    if (which == 2) sound(t[1], t[2], 30);
+    if (which == 3) sound(t[3], t[3], 30);
+}
+
+void switch_to(uint16_t slot) {
+    indicator_remove();
+    rs().current_slot = slot;
+    apply_settings();
+    play(record(slot).sound);
+}
+
+void toggle_to(uint16_t l) {
+    ResidentState& s = rs();
+    uint16_t current = s.current_slot, target = l;
+    if (l == current) {
+        target = record(l).back_link;
+    } else {
+        uint16_t x = current;
+        for (uint16_t n = near16(s.layout_list); n; --n) {
+            if (x == l) break;
+            uint16_t link = record(x).back_link;
+            if (link == x) {
+                record(l).back_link = current;
+                break;
+            }
+            x = link;
+        }
+    }
+    switch_to(target);
+}
+
+void start_hold(uint16_t l) {
+    ResidentState& s = rs();
+    s.return_slot = s.current_slot;
+    s.hold_key = last_key();
+    s.sequence_base = s.hold_buffer;
+    reset_buffer();
+    switch_to(l);
+}
+
+void end_hold() {
+    ResidentState& s = rs();
+    s.hold_key = 0;
+    s.sequence_base = s.sequence_buffer;
+    switch_to(s.return_slot);
+    reset_buffer();
+}
+
+Exit condition_handler(uint16_t l, uint8_t event) {
+    ResidentState& s = rs();
+    uint8_t cond = record(l).condition;
+    bool release = event == RELEASE;
+    switch (cond) {
+        case 0:
+            switch_to(l);
+            return Exit::swallow;
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+            if (release) {
+                if (cond == 2 || cond == 5 || s.last_make_event == NEW) {
+                    if (cond < 3)
+                        switch_to(l);
+                    else
+                        toggle_to(l);
+                }
+                reset_buffer();
+            }
+            return Exit::pass_direct;
+        case 3:
+            toggle_to(l);
+            reset_buffer();
+            return Exit::pass_direct;
+        case 6:
+            if (event == HOLD_RELEASE)
+                end_hold();
+            else if (event != HOLD_REPEAT)
+                start_hold(l);
+            return Exit::swallow;
+        default:
+            if (event == NEW) start_hold(l);
+            if (event == HOLD_REPEAT) {
+                switch_to(s.return_slot);
+                return Exit::pass_direct;
+            }
+            if (event == HOLD_RELEASE) {
+                end_hold();
+                return Exit::pass_direct;
+            }
+            return Exit::swallow;
+    }
+}
+
+Exit layout_matching(uint8_t event) {
+    ResidentState& s = rs();
+    uint16_t n = near16(s.layout_list);
+    bool hold = s.hold_key != 0;
+    if (!(hold && event <= RELEASE) && n && driver_enabled()) {
+        uint32_t current_table = current_record().table;
+        const uint8_t* sequence = near_bytes(s.sequence_buffer);
+        for (uint16_t slot = uint16_t(s.layout_list + 2); n; --n, slot = uint16_t(slot + 4)) {
+            const LayoutRecord& rec = record(slot);
+            if (rec.condition >= 6 && event == NEW && rec.table == current_table) continue;
+            if (matches(sequence, rec.hot_key)) return condition_handler(slot, event);
+        }
+    }
+    if (event == RELEASE || !prefixes) reset_buffer();
+    return Exit::pass;
+}
+
+// Global actions 1 to 5; returns the exit.
+Exit global_action(uint8_t e) {
+    ResidentState& s = rs();
+    switch (e) {
+        case 0: select_font(); break;
+        case 1: toggle_transliteration(); break;
+        case 2: toggle_driver(); break;
+        case 3: s.auto_insert ^= 1; break;
+        default:
+            if (!s.hold_key) return Exit::pass;
+            s.hold_key = 0;
+            s.sequence_base = s.sequence_buffer;
+            reset_buffer();
+    }
+    return Exit::action;
+}
+
+Exit press(uint8_t k) {
+    ResidentState& s = rs();
+    uint8_t event = REPEAT;
+    if (k != last_key()) {
+        if (s.hold_key && k == s.hold_key) return layout_matching(HOLD_REPEAT);
+        // A buffer that holds four keys begins no hot key any more (an error byte 00h
+        // stored in it would otherwise let it grow past its four bytes).
+        if (s.sequence_end == s.sequence_base + KEY_SEQUENCE) reset_buffer();
+        *near_bytes(s.sequence_end) = k;
+        ++s.sequence_end;
+        event = NEW;
+    }
+    s.last_make_event = event;
+    const uint8_t* buffer = near_bytes(s.sequence_base);
+    for (uint8_t e = 0; e < 5; ++e) {
+        if (!matches(buffer, near_bytes(uint16_t(s.global_hot_keys + KEY_SEQUENCE * e)))) continue;
+        keyboard_echo();
+        reset_buffer();
+        return global_action(e);
+    }
+    return layout_matching(event);
+}
+
+bool same_key(uint8_t stored, uint8_t k, bool exact) { return exact ? stored == k : ((stored ^ k) & 0x7F) == 0; }
+
+Exit release(uint8_t k, bool exact) {
+    ResidentState& s = rs();
+    if (s.sequence_base == s.sequence_buffer) {
+        const uint8_t* base = near_bytes(s.sequence_base);
+        const uint8_t* q = near_bytes(s.sequence_end);
+        bool only_last = current_condition() >= 6;
+        while (q != base) {
+            if (same_key(*--q, k, exact)) return layout_matching(RELEASE);
+            if (only_last) break;
+        }
+    } else if (same_key(s.hold_key, k, exact)) {
+        return layout_matching(HOLD_RELEASE);
+    }
+    reset_buffer();
+    return Exit::pass;
+}
+
+void call_previous() { res_far_call(rs().previous_keyboard_handler, 0, 0); }
+
+void acknowledge() {
+    uint8_t v = in8(0x61);
+    out8(0x61, v | 0x80);
+    out8(0x61, v);
+    out8(0x20, 0x20);
+}
+
+}  // namespace
+
+// Sends the keyboard's echo command and waits for its answer, at most 65,536 reads.
+void keyboard_echo() {
+    out8(0x60, 0xEE);
+    uint16_t n = 0;
+    do {
+        if (in8(0x60) == 0xEE) return;
+    } while (--n);
+}
+
+uint16_t translate(uint16_t w, const uint8_t* table) {
+    uint8_t scan = uint8_t(w >> 8), ch = uint8_t(w);
+    if (!scan || scan > 0x35 || ch < 0x21 || ch > 0x7E) return w;
+    ch = table[ch - 0x21];
+    if (bda8(BDA_SHIFT) & CAPS_LOCK) {
+        const uint8_t* pairs = table + TABLE_CHARS;
+        for (uint16_t i = 0; pairs[i]; ++i) {
+            if (pairs[i] == ch) {
+                ch = pairs[i ^ 1];
+                break;
+            }
+        }
+    }
+    if (ch == 0xE0 || ch == 0xF0) scan = 0;
+    return uint16_t(scan << 8 | ch);
+}
+
+void previous_with_post() {
+    ResidentState& s = rs();
+    uint16_t tail = bda16(BDA_TAIL);
+    call_previous();
+    if (bda16(BDA_TAIL) == tail) return;
+    uint16_t w = bda16(tail);
+    if (s.transliteration) {
+        transliterate(tail, w);
+        return;
+    }
+    if (!s.keyboard_part_present || !driver_enabled()) return;
+    const LayoutRecord& rec = current_record();
+    if (rec.click_flag & 1) sound(s.sound_timing[0], s.sound_timing[0], 50);
+    if (rec.table) set_bda16(tail, translate(w, near_bytes(uint16_t(rec.table))));
+}
+
+void keyboard_interrupt() {
+    ResidentState& s = rs();
+    prefixes = 0;
+    uint8_t b = in8(0x60);
+    if (b == 0xFA) {
+        if (s.led_substitution == uint8_t(LedSubstitution::idle)) {
+            s.led_substitution = uint8_t(LedSubstitution::armed);
+            uint8_t shift = bda8(BDA_SHIFT);
+            s.led_saved_shift = shift;
+            set_bda8(BDA_SHIFT, s.led_operation == LED_SET_BITS ? uint8_t(shift | s.led_mask)
+                                                                : uint8_t(shift & s.led_mask));
+        }
+        previous_with_post();
+        return;
+    }
+    uint8_t p = s.previous_scan_byte;
+    s.previous_scan_byte = b;
+    if (s.led_bypass) {
+        previous_with_post();
+        return;
+    }
+    Exit exit = Exit::pass;
+    if (b != 0xE0) {
+        bool done = false;
+        if (p == 0xE0) {
+            uint8_t low = b & 0x7F;
+            if (low == 0x2A || low == 0x36) {
+                done = true;
+            } else if (b == 0x9D || b == 0xB8) {
+                exit = release(b, true);
+                done = true;
+            } else if (b == 0x1D || b == 0x38) {
+                exit = press(uint8_t(b + 0x80));
+                done = true;
+            }
+        }
+        if (!done) exit = b < 0x80 ? press(b) : release(b, false);
+    }
+    switch (exit) {
+        case Exit::pass:
+            led_restore();
+            if (s.auto_insert) set_bda8(BDA_FLAGS2, bda8(BDA_FLAGS2) & ~INSERT_HELD);
+            previous_with_post();
+            return;
+        case Exit::pass_direct:
+            call_previous();
+            break;
+        case Exit::action:
+            acknowledge();
+            return;
+        case Exit::swallow:
+            break;
+    }
+    if (s.led_refresh_pending) {
+        s.led_refresh_pending = 0;
+        led_refresh();
+    }
+    // The previous handler has acknowledged the byte and ended the interrupt itself on the
+    // pass-direct exit; a second end of interrupt could end another handler's early.
+    if (exit == Exit::swallow) acknowledge();
+}
+
+}  // namespace res

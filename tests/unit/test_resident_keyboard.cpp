@@ -1,0 +1,531 @@
+// The resident keyboard hook on the simulated PC: bytes fed through a scripted port 60h
+// into the hook, a small BIOS keyboard handler behind it, and what reaches the BIOS
+// buffer, what is swallowed and which layout is current.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/settings_block.h"
+#include "data/shipped_layouts.h"
+#include "install/image_builder.h"
+#include "install/module_image.h"
+#include "install/resident_call.h"
+#include "library/store.h"
+#include "platform/host/fake_bios.h"
+#include "platform/memory_map.h"
+#include "resident/block.h"
+#include "resident/module/host/host_res.h"
+
+namespace {
+
+constexpr uint16_t E = 0x8800, G = E + 1;
+constexpr uint16_t BDA = 0x40, BUF_START = 0x1E, BUF_END = 0x3E;
+
+// US characters by scan code 01h-35h, without and with Shift (0: none).
+const char US_PLAIN[] = "\x1b" "1234567890-=" "\b\t" "qwertyuiop[]" "\r\0" "asdfghjkl;'`" "\0" "\\" "zxcvbnm,./";
+const char US_SHIFT[] = "\x1b" "!@#$%^&*()_+" "\b\t" "QWERTYUIOP{}" "\r\0" "ASDFGHJKL:\"~" "\0" "|" "ZXCVBNM<>?";
+
+struct Keyboard : ::testing::Test {
+    sim::FakeBios bios;
+    FarPtr store = FarPtr::at(memory_map::library_store());
+    uint8_t port = 0;             // what port 60h holds
+    std::vector<uint8_t> seen;    // bytes the BIOS handler was called for
+
+    void SetUp() override {
+        bios.install();
+        lib::set_store(store);
+        data::settings_block = data::default_settings();
+        sim::pc().port_in = [this](uint16_t p) -> uint8_t {
+            if (p != 0x60) return 0;
+            auto& out = sim::pc().port_out;
+            // The keyboard answers the echo command: its reply is what the port holds next.
+            if (!out.empty() && out.back() == std::make_pair(uint16_t(0x60), uint8_t(0xEE))) return 0xEE;
+            return port;
+        };
+        platform::poke16(BDA, 0x1A, BUF_START);
+        platform::poke16(BDA, 0x1C, BUF_START);
+        // INT 16h AH=05h: store CX at the tail unless the buffer is full.
+        sim::pc().hook(0x16, [](Regs& r) {
+            if (r.ah != 0x05) return;
+            uint16_t tail = platform::peek16(BDA, 0x1C), next = uint16_t(tail + 2 == BUF_END ? BUF_START : tail + 2);
+            if (next == platform::peek16(BDA, 0x1A)) {
+                r.al = 1;
+                return;
+            }
+            platform::poke16(BDA, tail, r.cx);
+            platform::poke16(BDA, 0x1C, next);
+            r.al = 0;
+        });
+    }
+
+    // A BIOS keyboard handler: shift and Caps Lock state, one keystroke per make code of
+    // the main block (and of the numeric pad's '*'), end of interrupt.
+    void bios_keyboard() {
+        uint8_t b = platform::inb(0x60);
+        seen.push_back(b);
+        uint8_t& flags = sim::pc().at(BDA, 0x17);
+        bool release = b & 0x80;
+        uint8_t code = b & 0x7F;
+        if (b == 0xE0 || b == 0xEE || b == 0xFA) {
+            // prefixes and answers are no keys
+        } else if (code == 0x2A || code == 0x36) {
+            uint8_t bit = code == 0x2A ? 2 : 1;
+            flags = release ? uint8_t(flags & ~bit) : uint8_t(flags | bit);
+        } else if (code == 0x3A) {
+            if (!release) flags ^= 0x40;
+        } else if (!release && (code <= 0x35 || code == 0x37 || code == 0x39 || code == 0x48)) {
+            bool shift = flags & 3;
+            uint8_t ch = code == 0x37   ? '*'
+                         : code == 0x39 ? ' '
+                         : code == 0x48 ? 0
+                                        : uint8_t(shift ? US_SHIFT[code - 1] : US_PLAIN[code - 1]);
+            bool letter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
+            if (letter && (flags & 0x40)) ch ^= 0x20;
+            push_key(uint16_t(code << 8 | ch));
+        }
+        platform::outb(0x20, 0x20);
+    }
+
+    void push_key(uint16_t w) {
+        uint16_t tail = platform::peek16(BDA, 0x1C), next = uint16_t(tail + 2 == BUF_END ? BUF_START : tail + 2);
+        if (next == platform::peek16(BDA, 0x1A)) return;
+        platform::poke16(BDA, tail, w);
+        platform::poke16(BDA, 0x1C, next);
+    }
+
+    std::vector<uint16_t> keys() {
+        std::vector<uint16_t> out;
+        for (uint16_t p = platform::peek16(BDA, 0x1A); p != platform::peek16(BDA, 0x1C);
+             p = uint16_t(p + 2 == BUF_END ? BUF_START : p + 2))
+            out.push_back(platform::peek16(BDA, p));
+        return out;
+    }
+    void clear_keys() { platform::poke16(BDA, 0x1C, platform::peek16(BDA, 0x1A)); }
+
+    void lay(const std::vector<std::pair<uint8_t, data::LayoutBody>>& layouts, bool with_font = true) {
+        FarPtr p = store;
+        for (auto& [kind, body] : layouts) {
+            p.write16(16 + 106);
+            (p + 2).write8(kind);
+            for (int i = 0; i < 16; ++i) (p + 3 + i).write8('L');
+            for (int i = 0; i < 106; ++i) (p + 19 + i).write8(body.bytes[i]);
+            p = p + 3 + 16 + 106;
+        }
+        if (with_font) {
+            p.write16(18 + 256 * 16);
+            (p + 2).write8(0x82);
+            (p + 19).write16(16);
+            p = p + 3 + 18 + 256 * 16;
+        }
+        p.write16(0);
+    }
+
+    void load_shipped() {
+        std::ifstream f(std::string(VESK_BINARY_DIR) + "/library.bin", std::ios::binary);
+        std::vector<uint8_t> lib((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_GT(lib.size(), 1000u);
+        for (size_t i = 0; i < lib.size(); ++i) (store + i).write8(lib[i]);
+    }
+
+    void install(bool enable = true) {
+        install::build_resident_image(E);
+        res::host_attach(G);
+        res::rs().previous_video_handler = sim::pc().vector(0x10);
+        res::rs().previous_keyboard_handler = sim::pc().hook(0x70, [this](Regs&) { bios_keyboard(); });
+        sim::pc().set_vector(0x10, far_addr(G, 0));
+        sim::pc().set_vector(0x09, far_addr(G, 3));
+        if (enable) {
+            ASSERT_TRUE(install::call_resident(res::Entry::ToggleDriver).called);
+            ASSERT_TRUE(res::driver_enabled());
+        }
+        seen.clear();
+        clear_keys();
+    }
+
+    uint16_t slot(int n) { return uint16_t(res::rs().layout_list + 2 + 4 * n); }
+    int current() { return (res::rs().current_slot - slot(0)) / 4; }
+    void make_current(int n) { res::rs().current_slot = slot(n); }
+
+    // Feeds one byte; true when the BIOS handler saw it.
+    bool feed(uint8_t b) {
+        port = b;
+        sim::pc().port_out.clear();
+        size_t before = seen.size();
+        Regs r;
+        platform::init_regs(r);
+        platform::int_call(0x09, r);
+        // The LED refresh of the closing steps calls the BIOS handler once more, with the
+        // echo reply in the port.
+        for (size_t i = before; i < seen.size(); ++i)
+            if (seen[i] == b) return true;
+        return false;
+    }
+    // Feeds bytes; whether the BIOS saw the last one.
+    bool feed(std::initializer_list<uint8_t> bytes) {
+        bool last = false;
+        for (uint8_t b : bytes) last = feed(b);
+        return last;
+    }
+    bool acknowledged_by_us() const {
+        bool pulse = false, eoi = false;
+        for (auto& o : sim::pc().port_out) {
+            pulse |= o.first == 0x61 && (o.second & 0x80);
+            eoi |= o.first == 0x20 && o.second == 0x20;
+        }
+        return pulse && eoi;
+    }
+};
+
+// A layout body with settings: hot key, condition, LED, text.
+data::LayoutBody with_settings(data::LayoutBody b, std::initializer_list<uint8_t> hot_key, uint8_t condition,
+                               uint8_t ctrl_bits = 0) {
+    uint8_t hk[3] = {0, 0, 0};
+    int i = 0;
+    for (uint8_t k : hot_key) hk[i++] = k;
+    b.bytes[0] = b.bytes[53] = 0xFF;
+    b.bytes[13] = uint8_t(condition << 1);
+    b.bytes[14] = 0;
+    b.bytes[27] = hk[0];
+    b.bytes[80] = hk[1];
+    b.bytes[81] = hk[2];
+    b.bytes[28] = ctrl_bits;
+    b.bytes[41] = 0;
+    b.bytes[66] = b.bytes[67] = b.bytes[94] = ' ';
+    return b;
+}
+
+constexpr uint8_t F1 = 0x3B, F1_UP = 0xBB;
+
+TEST_F(Keyboard, ConditionEventMatrix) {
+    // Layout 0 (English, no hot key) is current; layout 1 (Russian) has hot key F1 under
+    // the condition of the case. "passes" tells whether the last byte reached the BIOS.
+    struct Case {
+        uint8_t condition;
+        std::vector<uint8_t> bytes;
+        int current_after;
+        bool passes;
+    };
+    const Case cases[] = {
+        {0, {F1}, 1, false},                        {0, {F1, F1}, 1, false},
+        {0, {F1, F1_UP}, 1, false},                 {1, {F1}, 0, true},
+        {1, {F1, F1_UP}, 1, true},                  {1, {F1, F1, F1_UP}, 0, true},
+        {2, {F1}, 0, true},                         {2, {F1, F1, F1_UP}, 1, true},
+        {3, {F1}, 1, true},                         {3, {F1, F1}, 0, true},
+        {3, {F1, F1, F1}, 1, true},                 {4, {F1, F1_UP}, 1, true},
+        {4, {F1, F1_UP, F1, F1_UP}, 0, true},       {4, {F1, F1, F1_UP}, 0, true},
+        {5, {F1, F1, F1_UP}, 1, true},              {5, {F1, F1_UP, F1, F1_UP}, 0, true},
+        {6, {F1}, 1, false},                        {6, {F1, F1}, 1, false},
+        {6, {F1, F1_UP}, 0, false},                 {7, {F1}, 1, false},
+        {7, {F1, F1}, 0, true},                     {7, {F1, F1_UP}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "condition " << int(c.condition) << ", " << c.bytes.size() << " bytes");
+        SetUp();
+        lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+             {0x81, with_settings(data::layout_russian.body, {F1}, c.condition)}});
+        data::settings_block.current_layout = 0;
+        install();
+        bool passes = false;
+        for (uint8_t b : c.bytes) passes = feed(b);
+        EXPECT_EQ(current(), c.current_after);
+        EXPECT_EQ(passes, c.passes);
+        if (!c.passes) EXPECT_TRUE(acknowledged_by_us()) << "a swallowed byte is acknowledged by the hook";
+    }
+}
+
+TEST_F(Keyboard, LeftShiftHoldDropSetAndShiftA) {
+    load_shipped();  // English: LeftShift Hold-Drop/Set; Russian current
+    install();
+    ASSERT_EQ(current(), 1);
+    EXPECT_TRUE(feed({0x2A, 0xAA}));
+    EXPECT_EQ(current(), 0) << "LeftShift alone switches on its release";
+    make_current(1);
+    feed({0x2A, 0x1E, 0x9E, 0xAA});
+    EXPECT_EQ(current(), 1) << "Shift+A: the A resets the buffer";
+    EXPECT_EQ(keys(), std::vector<uint16_t>{0x1E94}) << "Shift+A as the Russian capital";
+}
+
+TEST_F(Keyboard, RightShiftPressDropToggle) {
+    load_shipped();  // Russian: RightShift Press-Drop/Toggle
+    install();
+    make_current(0);
+    feed({0x36, 0xB6});
+    EXPECT_EQ(current(), 1) << "a tap toggles to Russian";
+    feed({0x36, 0xB6});
+    EXPECT_EQ(current(), 0) << "the next tap goes back";
+    feed({0x36, 0x36, 0x36, 0xB6});
+    EXPECT_EQ(current(), 0) << "a long hold switches nothing";
+}
+
+TEST_F(Keyboard, TwoKeyAltShift) {
+    load_shipped();  // Alternate: LeftAlt, LeftShift, Press-Drop/Toggle
+    install();
+    make_current(0);
+    EXPECT_TRUE(feed(0x38));
+    EXPECT_TRUE(feed(0x2A));
+    EXPECT_TRUE(feed(0xAA));
+    EXPECT_EQ(current(), 2) << "press Alt, press Shift, release Shift toggles";
+    EXPECT_TRUE(feed(0xB8)) << "the later release of Alt passes normally";
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(Keyboard, PressSetTwoKeysSwallowsTheSecondAndBothReleases) {
+    lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+         {0x81, with_settings(data::layout_russian.body, {0x1D, 0x2A}, 0)}});
+    data::settings_block.current_layout = 0;
+    install();
+    EXPECT_TRUE(feed(0x1D)) << "the first key reaches the programs";
+    EXPECT_FALSE(feed(0x2A)) << "the second does not";
+    EXPECT_EQ(current(), 1);
+    EXPECT_FALSE(feed(0xAA));
+    EXPECT_FALSE(feed(0x9D)) << "neither release reaches them";
+    EXPECT_TRUE(feed(0x1E)) << "a key outside the hot key passes again";
+}
+
+TEST_F(Keyboard, HoldInDropOutAndFixKeyboardMode) {
+    // English current; Russian while F1 is held (Hold-in Drop-out).
+    auto setup = [&](uint8_t condition) {
+        SetUp();
+        lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+             {0x81, with_settings(data::layout_russian.body, {F1}, condition)}});
+        data::settings_block.current_layout = 0;
+        data::settings_block.hotkey(data::GlobalHotKey::FixKeyboardMode) = {{0x1D, 0x2C, 0, 0}};  // Ctrl+Z
+        install();
+    };
+    setup(6);
+    EXPECT_FALSE(feed(F1));
+    EXPECT_TRUE(feed({0x10, 0x90}));
+    EXPECT_EQ(keys(), std::vector<uint16_t>{0x10A9}) << "typed from the hold layout";
+    EXPECT_FALSE(feed(F1)) << "the hot key's repeats never reach the programs";
+    EXPECT_FALSE(feed(F1_UP));
+    EXPECT_EQ(current(), 0) << "the release brings the previous layout back";
+    EXPECT_EQ(res::rs().hold_key, 0);
+
+    // Press-in Drop-out: repeats bring the previous layout back and reach the programs.
+    setup(7);
+    EXPECT_FALSE(feed(F1));
+    EXPECT_EQ(current(), 1);
+    EXPECT_TRUE(feed(F1));
+    EXPECT_EQ(current(), 0);
+    EXPECT_TRUE(feed(F1_UP));
+    EXPECT_EQ(current(), 0);
+
+    // Fix keyboard mode during the hold keeps the hold layout after the release.
+    setup(7);
+    feed(F1);
+    EXPECT_TRUE(feed(0x1D));
+    EXPECT_FALSE(feed(0x2C)) << "a global action is not passed on";
+    EXPECT_EQ(res::rs().hold_key, 0);
+    EXPECT_TRUE(feed(F1_UP));
+    EXPECT_EQ(current(), 1) << "the hold layout stays current for good";
+}
+
+TEST_F(Keyboard, HoldLayoutWithTheCurrentTableDoesNotStart) {
+    lay({{0x81, with_settings(data::layout_russian.body, {}, 0)},
+         {0x81, with_settings(data::layout_russian.body, {F1}, 6)}});
+    data::settings_block.current_layout = 0;
+    install();
+    EXPECT_TRUE(feed(F1)) << "not started: the key passes";
+    EXPECT_EQ(res::rs().hold_key, 0);
+    EXPECT_EQ(current(), 0);
+}
+
+TEST_F(Keyboard, RightAndLeftCtrl) {
+    struct Case {
+        uint8_t hot_key;
+        std::vector<uint8_t> bytes;
+        bool switches;
+    };
+    const Case cases[] = {
+        {0x9D, {0xE0, 0x1D, 0xE0, 0x9D}, true},   // right Ctrl pressed and released
+        {0x9D, {0xE0, 0x1D, 0x9D}, true},         // the left Ctrl's release matches a stored right Ctrl
+        {0x1D, {0x1D, 0xE0, 0x9D}, false},        // the right Ctrl's release matches only a right Ctrl
+        {0x1D, {0x1D, 0x9D}, true},
+        {0x1D, {0xE0, 0x1D, 0xE0, 0x9D}, false},  // right Ctrl is not left Ctrl
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hot key " << std::hex << int(c.hot_key));
+        SetUp();
+        lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+             {0x81, with_settings(data::layout_russian.body, {c.hot_key}, 2)}});
+        data::settings_block.current_layout = 0;
+        install();
+        for (uint8_t b : c.bytes) feed(b);
+        EXPECT_EQ(current(), c.switches ? 1 : 0);
+    }
+}
+
+TEST_F(Keyboard, GreyKeysAndShiftFillIns) {
+    lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+         {0x81, with_settings(data::layout_russian.body, {0x48}, 2)}});
+    data::settings_block.current_layout = 0;
+    install();
+    EXPECT_TRUE(feed({0xE0, 0x2A})) << "the keyboard's Shift fill-in passes";
+    EXPECT_EQ(res::rs().sequence_end, res::rs().sequence_base) << "and is no key";
+    feed({0xE0, 0x48, 0xE0, 0xC8});
+    EXPECT_EQ(current(), 1) << "grey Up is the numeric pad's Up";
+}
+
+TEST_F(Keyboard, Translation) {
+    load_shipped();  // Russian current
+    install();
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint16_t key;
+    };
+    // Russian characters from the shipped body: 'q' key 0xA9, ';' key 0xA6 / 0x86,
+    // 'h' key 0xE0, Shift+'/' 0xF0.
+    const Case cases[] = {
+        {{0x10, 0x90}, 0x10A9},
+        {{0x27, 0xA7}, 0x27A6},
+        {{0x3A, 0xBA, 0x27, 0xA7, 0x3A, 0xBA}, 0x2786},             // Caps Lock: the case pair
+        {{0x3A, 0xBA, 0x2A, 0x27, 0xA7, 0xAA, 0x3A, 0xBA}, 0x27A6},  // Caps + Shift: lower again
+        {{0x23, 0xA3}, 0x00E0},                                      // 0xE0 with scan code 0
+        {{0x2A, 0x35, 0xB5, 0xAA}, 0x00F0},                          // 0xF0 with scan code 0
+        {{0x37, 0xB7}, 0x372A},                                      // above 35h: untranslated
+        {{0x39, 0xB9}, 0x3920},                                      // space bar: untranslated
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first byte " << std::hex << int(c.bytes[0]));
+        clear_keys();
+        for (uint8_t b : c.bytes) feed(b);
+        EXPECT_EQ(keys(), std::vector<uint16_t>{c.key});
+    }
+    // English: no case pairs, its own characters.
+    make_current(0);
+    clear_keys();
+    feed({0x3A, 0xBA, 0x27, 0xA7, 0x3A, 0xBA});
+    EXPECT_EQ(keys(), std::vector<uint16_t>{0x273B});
+    // Disabled: nothing is translated.
+    install::call_resident(res::Entry::ToggleDriver);
+    make_current(1);
+    clear_keys();
+    feed({0x10, 0x90});
+    EXPECT_EQ(keys(), std::vector<uint16_t>{0x1071});
+}
+
+TEST_F(Keyboard, GlobalEnableDisableIsAnActionExit) {
+    load_shipped();  // Enable/Disable: LeftShift, Esc
+    install();
+    feed(0x2A);
+    EXPECT_FALSE(feed(0x01));
+    EXPECT_TRUE(acknowledged_by_us());
+    EXPECT_FALSE(res::driver_enabled());
+    EXPECT_EQ(res::rs().sequence_end, res::rs().sequence_base) << "the buffer is reset";
+    feed({0x81, 0xAA});
+    feed(0x2A);
+    feed(0x01);
+    EXPECT_TRUE(res::driver_enabled()) << "the global hot keys work while Disabled";
+}
+
+TEST_F(Keyboard, LedSubstitutionSequence) {
+    // Layout 1 forces the Scroll Lock LED on (LED bits 4-5 = 1, action Set).
+    lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+         {0x81, with_settings(data::layout_russian.body, {F1}, 2, 1 << 4)}});
+    data::settings_block.current_layout = 0;
+    install();
+    sim::pc().at(BDA, 0x17) = 0x20;  // Num Lock on
+    feed(F1);
+    feed(F1_UP);  // the switch; the closing steps refresh the LEDs
+    ASSERT_EQ(current(), 1);
+    EXPECT_EQ(res::rs().led_operation, res::LED_SET_BITS);
+    EXPECT_EQ(res::rs().led_mask, 0x10);
+    EXPECT_EQ(sim::pc().at(BDA, 0x97), ((0x20 ^ 0x70) >> 4) & 7) << "every recorded LED differs";
+    EXPECT_EQ(res::rs().led_refresh_pending, 0);
+    // The keyboard acknowledges the BIOS's LED command: the substitution is armed.
+    EXPECT_TRUE(feed(0xFA));
+    EXPECT_EQ(sim::pc().at(BDA, 0x17), 0x30) << "Scroll Lock forced on while the BIOS builds the LED byte";
+    EXPECT_EQ(res::rs().led_substitution, uint8_t(res::LedSubstitution::armed));
+    EXPECT_TRUE(feed(0xFA)) << "a second acknowledge changes nothing";
+    EXPECT_EQ(sim::pc().at(BDA, 0x17), 0x30);
+    // The next passed keystroke restores the true state.
+    feed(0x1E);
+    EXPECT_EQ(sim::pc().at(BDA, 0x17), 0x20);
+    EXPECT_EQ(sim::pc().at(BDA, 0x97), 0x02) << "the record matches the true lock states";
+    EXPECT_EQ(res::rs().led_substitution, uint8_t(res::LedSubstitution::idle));
+}
+
+TEST_F(Keyboard, AutoInsertClearsTheInsertHeldBit) {
+    load_shipped();  // shipped AutoInsert ON
+    install();
+    sim::pc().at(BDA, 0x18) = 0x80;
+    feed(0x52);
+    EXPECT_EQ(sim::pc().at(BDA, 0x18), 0x00);
+    res::rs().auto_insert = 0;
+    sim::pc().at(BDA, 0x18) = 0x80;
+    feed(0x52);
+    EXPECT_EQ(sim::pc().at(BDA, 0x18), 0x80);
+}
+
+TEST_F(Keyboard, ErrorBytesNeverOverrunTheSequenceBuffer) {
+    // Overrun bytes 00h stored behind a key look like the start of a hot key; the buffer
+    // must still never grow past its four bytes into the hold buffer.
+    load_shipped();
+    install();
+    res::rs().keyboard_part_present = 1;
+    uint16_t hold = res::rs().hold_buffer;
+    feed(0x2A);
+    for (uint8_t b : {0x00, 0x1E, 0x00, 0x1F, 0x00, 0x20, 0x00, 0x21}) feed(b);
+    EXPECT_LE(res::rs().sequence_end, res::rs().sequence_base + 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(*res::near_bytes(uint16_t(hold + i)), 0) << "hold buffer byte " << i;
+}
+
+struct Transliteration : Keyboard {
+    void SetUp() override {
+        Keyboard::SetUp();
+        load_shipped();
+        data::settings_block.hotkey(data::GlobalHotKey::NoFontRussian) = {{0x1D, 0x13, 0, 0}};
+        install();
+        ASSERT_GT(install::module_image.tail_size, 0);
+        // Ctrl+R switches the mode on.
+        feed(0x1D);
+        EXPECT_FALSE(feed(0x13));
+        EXPECT_EQ(res::rs().transliteration, 1);
+        feed({0x93, 0x9D});
+        clear_keys();
+    }
+    std::string typed() {
+        std::string s;
+        for (uint16_t k : keys()) s += char(k & 0xFF);
+        return s;
+    }
+};
+
+TEST_F(Transliteration, KeysOfTheRussianLayoutTypeLatin) {
+    // g h b d t n -> p r i v e t
+    for (uint8_t sc : {0x22, 0x23, 0x30, 0x20, 0x14, 0x31}) feed({sc, uint8_t(sc | 0x80)});
+    EXPECT_EQ(typed(), "privet");
+    clear_keys();
+    feed({0x17, 0x97});
+    EXPECT_EQ(typed(), "sh") << "the key that gives i";
+    clear_keys();
+    feed({0x3A, 0xBA, 0x35, 0xB5, 0x3A, 0xBA});
+    EXPECT_EQ(typed(), "Yo") << "Caps Lock with /";
+    clear_keys();
+    for (uint8_t sc : {0x02, 0x39, 0x37}) feed({sc, uint8_t(sc | 0x80)});
+    EXPECT_EQ(typed(), "1 *") << "digits, space and the numeric pad unchanged";
+}
+
+TEST_F(Transliteration, WaitingKeystrokeStaysFirst) {
+    push_key(0x1E61);
+    feed({0x17, 0x97});
+    EXPECT_EQ(keys(), (std::vector<uint16_t>{0x1E61, 0x0073, 0x0068}));
+}
+
+TEST_F(Transliteration, WorksWhileDisabledAndDropsWhatDoesNotFit) {
+    install::call_resident(res::Entry::ToggleDriver);
+    ASSERT_FALSE(res::driver_enabled());
+    // 15 words fit; with 14 waiting, the group's keystroke itself fills the buffer, leaves
+    // it again, and one letter of the group fits.
+    for (int i = 0; i < 14; ++i) push_key(0x1E61);
+    feed({0x2D, 0xAD});  // x: "ch", only "c" fits
+    std::vector<uint16_t> k = keys();
+    ASSERT_EQ(k.size(), 15u);
+    EXPECT_EQ(k.back(), 0x0063);
+}
+
+}  // namespace
