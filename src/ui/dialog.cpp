@@ -76,6 +76,38 @@ bool track_button(PanelItem* it, Panel* p) {
     return inside;
 }
 
+namespace {
+constexpr uint8_t CHECK_MARK = 0xFE;
+// The cell between the brackets of a check box, or null.
+char* check_cell(PanelItem& it) {
+    for (char* s = it.text; s[0] && s[1] && s[2]; ++s)
+        if (s[0] == '[' && s[2] == ']' && (s[1] == ' ' || uint8_t(s[1]) == CHECK_MARK)) return s + 1;
+    return nullptr;
+}
+}  // namespace
+
+uint8_t check_box_index(const Panel* p, const PanelItem* item) {
+    uint8_t k = 0;
+    for (uint8_t i = 0; i < p->item_count; ++i) {
+        PanelItem& it = p->items[i];
+        if (&it == item) return k;
+        if (check_cell(it)) ++k;
+    }
+    return k;
+}
+
+void write_check_marks(Panel* p, uint16_t word) {
+    uint8_t k = 0;
+    for (uint8_t i = 0; i < p->item_count; ++i)
+        if (char* c = check_cell(p->items[i])) *c = char((word >> k++) & 1 ? CHECK_MARK : ' ');
+}
+
+void toggle_check_box(Panel* p, PanelItem* item, uint16_t* word) {
+    *word = uint16_t(*word ^ (1u << check_box_index(p, item)));
+    write_check_marks(p, *word);
+    redraw_panel(p);
+}
+
 uint8_t run_modal(Panel* p) {
     uint8_t saved = save_event_list();
     open_panel(p);

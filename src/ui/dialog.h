@@ -12,6 +12,14 @@ void draw_button(const PanelItem& it, uint16_t screen_offset);
 // Mouse press loop; true when the button was released inside it.
 bool track_button(PanelItem* it, Panel* p);
 
+// Check boxes: items whose text holds "[ ]" (or "[\xFE]" when checked). The k-th check-box
+// item of a panel stands for bit k of a settings word.
+uint8_t check_box_index(const Panel* p, const PanelItem* item);
+// Writes 0xFE or a blank between the brackets of every check-box item from the word.
+void write_check_marks(Panel* p, uint16_t word);
+// The check box handler's work: flips the item's bit, rewrites the marks, redraws.
+void toggle_check_box(Panel* p, PanelItem* item, uint16_t* word);
+
 // Saves the event-list head, opens the panel on an empty list, dispatches until it has
 // closed, restores the list; the panel's current index is the answer.
 uint8_t run_modal(Panel* p);

@@ -303,3 +303,56 @@ TEST_F(NameDialog, CloseBoxEscCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui;
+
+struct CheckBoxes : UiFixture {
+    static inline uint16_t word = 0b101;
+    static void toggle(Panel* p, PanelItem* it, uint16_t) { toggle_check_box(p, it, &word); }
+    char t0[8] = "[ ] One", t1[10] = " &Ok ", t2[8] = "[ ] Two", t3[10] = "[ ] Three";
+    PanelItem items[4] = {
+        {0, toggle, nullptr, 0x1E41, 2, 1, t0},
+        {item_flag::BUTTON, close_item, nullptr, 0x184F, 2, 4, t1},
+        {0, toggle, nullptr, 0x1E42, 2, 2, t2},
+        {0, toggle, nullptr, 0x1E43, 2, 3, t3},
+    };
+    WindowDef window = {&frame_double, 10, 5, 30, 5, ""};
+    Panel dialog = {nullptr, nullptr, nullptr, 0, panel_flag::DIALOG, keys_dialog, items, 4,
+                    &window, nullptr, nullptr, 0};
+};
+
+TEST_F(CheckBoxes, MarksFollowTheWordAndAClickFlipsItsBit) {
+    word = 0b101;
+    write_check_marks(&dialog, word);
+    EXPECT_STREQ(t0, "[\xFE] One");
+    EXPECT_STREQ(t2, "[ ] Two");
+    EXPECT_STREQ(t3, "[\xFE] Three");
+    open_panel(&dialog);
+    click(13, 7);  // "[ ] Two" at window row 2
+    EXPECT_EQ(word, 0b111);
+    EXPECT_EQ(bios.ch(7, 13), 0xFE);
+    click(13, 8);
+    EXPECT_EQ(word, 0b011);
+    EXPECT_EQ(bios.ch(8, 13), ' ');
+}
+
+TEST_F(CheckBoxes, CloseBoxOnTheTopFrameCancelsAndHiddenItemActsByItsKey) {
+    static int hidden = 0;
+    char t_close[4] = "[\xFE]", t_hidden[1] = "";
+    PanelItem more[2] = {
+        {0, close_item, nullptr, key::ESC, 2, 0, t_close},
+        {0, [](Panel*, PanelItem*, uint16_t) { ++hidden; }, nullptr, key::F9, 0, 0, t_hidden},
+    };
+    WindowDef w = {&frame_double, 10, 5, 30, 5, "\xFF Q "};
+    Panel d = {nullptr, nullptr, nullptr, 0, panel_flag::DIALOG, keys_dialog, more, 2, &w, nullptr, nullptr, 0};
+    open_panel(&d);
+    EXPECT_EQ(text(5, 12, 3), "[\xFE]");  // drawn on the top frame line
+    press(key::F9);
+    EXPECT_EQ(hidden, 1);
+    click(13, 5);
+    EXPECT_FALSE(d.flags & panel_flag::OPEN);
+}
+
+}  // namespace
