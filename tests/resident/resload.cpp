@@ -67,8 +67,12 @@ extern "C" [[noreturn]] void vesk_main() {
     platform::poke32(0, 0x09 * 4, far_addr(g, uint16_t(res::Entry::keyboard_hook)));
     platform::irq_enable();
 
+    // As the installer: switch the driver on, refresh the LEDs, nothing left pending.
     Regs r;
     init_regs(r);
     platform::far_call(far_addr(g, uint16_t(res::Entry::ToggleDriver)), r);
+    init_regs(r);
+    platform::far_call(far_addr(g, uint16_t(res::Entry::RefreshLeds)), r);
+    platform::poke8(g, res::STATE_OFFSET + offsetof(res::ResidentState, led_refresh_pending), 0);
     platform::dos_exit();
 }

@@ -449,6 +449,24 @@ TEST_F(Keyboard, LedSubstitutionSequence) {
     EXPECT_EQ(res::rs().led_substitution, uint8_t(res::LedSubstitution::idle));
 }
 
+TEST_F(Keyboard, ShiftReleasedWhileTheSubstitutionIsArmedStaysReleased) {
+    // English: LeftShift, Hold-Drop/Set. The keyboard acknowledges an LED update while
+    // LeftShift is held; the release is passed on directly and switches; the restore of
+    // the lock bits must not bring the held Shift back.
+    load_shipped();
+    install();
+    sim::pc().at(BDA, 0x17) = 0x20;
+    EXPECT_TRUE(feed(0x2A));
+    EXPECT_EQ(sim::pc().at(BDA, 0x17), 0x22);
+    EXPECT_TRUE(feed(0xFA));
+    ASSERT_EQ(res::rs().led_substitution, uint8_t(res::LedSubstitution::armed));
+    EXPECT_TRUE(feed(0xAA));
+    EXPECT_EQ(current(), 0);
+    feed({0x10, 0x90});
+    EXPECT_EQ(sim::pc().at(BDA, 0x17), 0x20) << "Num Lock as it was, Shift released";
+    EXPECT_EQ(keys(), std::vector<uint16_t>{0x1071}) << "a lower-case letter";
+}
+
 TEST_F(Keyboard, AutoInsertClearsTheInsertHeldBit) {
     load_shipped();  // shipped AutoInsert ON
     install();

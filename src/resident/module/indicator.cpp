@@ -9,6 +9,7 @@ namespace {
 constexpr uint16_t BDA_SHIFT = 0x17, BDA_COLUMNS = 0x4A, BDA_PAGE_OFFSET = 0x4E;
 constexpr uint16_t BDA_CRTC_PORT = 0x63, BDA_ROWS = 0x84, BDA_LEDS = 0x97;
 constexpr uint8_t ATTRIBUTE = 0x70;
+constexpr uint8_t LOCK_BITS = 0x70;  // Scroll, Num, Caps Lock in 0040:0017
 constexpr uint16_t MARK_CELL = uint16_t(ATTRIBUTE << 8 | '[');
 
 // The save area as cells (the state struct is packed; x86 reads unaligned words).
@@ -39,13 +40,14 @@ void mouse(uint8_t function) {
     s.hook_guard = guard;
 }
 
-}  // namespace
 
 bool indicator_applies() {
     ResidentState& s = rs();
     return s.keyboard_part_present && driver_enabled() && s.display_class == uint8_t(DisplayClass::text) &&
            current_record().text[0] != ' ';
 }
+
+}  // namespace
 
 // Draws the indicator (saving the cells it covers) or removes it (giving them back, unless
 // the program has written over it: its second cell is no longer our "[").
@@ -97,7 +99,9 @@ void led_refresh() {
 void led_restore() {
     ResidentState& s = rs();
     if (s.led_substitution != uint8_t(LedSubstitution::armed)) return;
-    set_bda8(BDA_SHIFT, s.led_saved_shift);
+    // Only the lock bits go back: a Shift, Ctrl or Alt the BIOS has released or pressed
+    // since the substitution was armed (a hot key passed on directly) stays as it is now.
+    set_bda8(BDA_SHIFT, uint8_t((bda8(BDA_SHIFT) & ~LOCK_BITS) | (s.led_saved_shift & LOCK_BITS)));
     s.led_substitution = uint8_t(LedSubstitution::idle);
     set_bda8(BDA_LEDS, uint8_t((s.led_saved_shift >> 4) & 7));
 }

@@ -120,7 +120,6 @@ inline LayoutRecord& current_record() { return record(rs().current_slot); }
 
 // Video side (video.cpp).
 inline void chain_video(Regs& r) { res_chain_video(&r); }
-void video_with_upkeep(Regs& r);
 void font_load();
 void select_font();
 void toggle_driver();
@@ -128,7 +127,6 @@ void toggle_driver();
 bool video_dispatch(Regs& r);
 
 // Indicator, settings and LEDs (indicator.cpp).
-bool indicator_applies();
 void indicator(bool draw);
 inline void indicator_remove() { indicator(false); }
 inline void indicator_draw() { indicator(true); }

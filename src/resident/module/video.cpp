@@ -45,6 +45,13 @@ DisplayClass classify_mode() {
     return graphics ? DisplayClass::graphics : DisplayClass::text;
 }
 
+// A program's call passed on with the indicator out of its way.
+void video_with_upkeep(Regs& r) {
+    indicator_remove();
+    chain_video(r);
+    indicator_draw();
+}
+
 void mode_set(Regs& r) {
     ResidentState& s = rs();
     indicator_remove();
@@ -67,12 +74,6 @@ bool reloads_font(uint8_t al) {
 }
 
 }  // namespace
-
-void video_with_upkeep(Regs& r) {
-    indicator_remove();
-    chain_video(r);
-    indicator_draw();
-}
 
 void font_load() {
     ResidentState& s = rs();
