@@ -7,7 +7,10 @@
 # Measured on this module: -Oz with -mregparm=3 is the smallest (see docs/resident.md).
 # The far accessors address small constant offsets (BIOS data, vectors) as objects, which
 # GCC's bounds warning mistakes for null-pointer arithmetic.
-set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -mregparm=3 -Wno-array-bounds)
+# The four -fno- options below took 38 bytes off the module (loop-invariant motion and
+# hoisting make longer -m16 code here; compare chains beat jump tables).
+set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -mregparm=3 -Wno-array-bounds
+    -fno-tree-loop-im -fno-jump-tables -fno-move-loop-invariants -fno-code-hoisting)
 
 file(GLOB VESK_RESIDENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/*.cpp)
 file(GLOB VESK_RESIDENT_DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/dos/*.cpp)

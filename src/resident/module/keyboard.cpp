@@ -19,8 +19,7 @@ uint8_t current_condition() { return rs().keyboard_part_present ? current_record
 
 void reset_buffer() {
     ResidentState& s = rs();
-    uint8_t* b = near_bytes(s.sequence_base);
-    b[0] = b[1] = b[2] = b[3] = 0;
+    near_ref<uint32_t>(s.sequence_base) = 0;
     s.sequence_end = s.sequence_base;
 }
 

@@ -114,7 +114,7 @@ inline void set_vector(uint8_t n, uint32_t v) { set_far32(0, uint16_t(n * 4), v)
 inline bool driver_enabled() { return rs().driver_state == uint8_t(DriverState::Enabled); }
 // Layout records and translation tables lie in the block's first 64 KB, and the builder
 // gives their far pointers the resident segment: the offsets serve as near pointers.
-inline LayoutRecord& record(uint16_t slot) { return near_ref<LayoutRecord>(uint16_t(near_ref<uint32_t>(slot))); }
+inline LayoutRecord& record(uint16_t slot) { return near_ref<LayoutRecord>(near16(slot)); }
 // The current layout's record; only meaningful with the keyboard part present.
 inline LayoutRecord& current_record() { return record(rs().current_slot); }
 

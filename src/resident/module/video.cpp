@@ -46,7 +46,7 @@ DisplayClass classify_mode() {
 }
 
 // A program's call passed on with the indicator out of its way.
-void video_with_upkeep(Regs& r) {
+__attribute__((noinline)) void video_with_upkeep(Regs& r) {
     indicator_remove();
     chain_video(r);
     indicator_draw();
