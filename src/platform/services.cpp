@@ -129,6 +129,59 @@ bool dos_country_table(uint8_t id, FarAddr& table) {
     return true;
 }
 
+Allocation dos_allocate(uint16_t paras) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x48;
+    r.bx = paras;
+    int_call(0x21, r);
+    if (r.eflags & FLAG_CF) return {false, 0, r.bx};
+    return {true, r.ax, 0};
+}
+
+void dos_free(uint16_t segment) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x49;
+    r.es = segment;
+    int_call(0x21, r);
+}
+
+bool dos_resize(uint16_t segment, uint16_t paras) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x4A;
+    r.es = segment;
+    r.bx = paras;
+    int_call(0x21, r);
+    return !(r.eflags & FLAG_CF);
+}
+
+static Regs dos_58(uint8_t al, uint16_t bx) {
+    Regs r;
+    init_regs(r);
+    r.ax = uint16_t(0x5800 | al);
+    r.bx = bx;
+    int_call(0x21, r);
+    return r;
+}
+uint16_t dos_get_strategy() { return dos_58(0x00, 0).ax; }
+void dos_set_strategy(uint16_t strategy) { dos_58(0x01, strategy); }
+bool dos_get_umb_link(bool& linked) {
+    Regs r = dos_58(0x02, 0);
+    linked = r.al == 1;
+    return !(r.eflags & FLAG_CF);
+}
+bool dos_set_umb_link(bool linked) { return !(dos_58(0x03, linked ? 1 : 0).eflags & FLAG_CF); }
+
+void dos_set_psp(uint16_t segment) {
+    Regs r;
+    init_regs(r);
+    r.ah = 0x50;
+    r.bx = segment;
+    int_call(0x21, r);
+}
+
 bool dos_file_size(const char* path, uint32_t& size) {
     Regs r;
     init_regs(r);

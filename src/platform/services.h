@@ -47,6 +47,27 @@ uint16_t kbd_read_key();
 // False when carry is set.
 bool dos_country_table(uint8_t id, FarAddr& table);
 
+// INT 21h AH=48h BX=paras: AX = the block's segment. On failure (carry) BX = the largest
+// block DOS could give.
+struct Allocation {
+    bool ok;
+    uint16_t segment;  // ok
+    uint16_t largest;  // !ok
+};
+Allocation dos_allocate(uint16_t paras);
+// INT 21h AH=49h ES=segment.
+void dos_free(uint16_t segment);
+// INT 21h AH=4Ah ES=segment BX=paras; false on carry.
+bool dos_resize(uint16_t segment, uint16_t paras);
+// INT 21h AX=5800h / 5801h BX: allocation strategy. AX=5802h / 5803h BX: UMB link state
+// (AL / BX = 1 linked); false when DOS refuses (no upper memory links).
+uint16_t dos_get_strategy();
+void dos_set_strategy(uint16_t strategy);
+bool dos_get_umb_link(bool& linked);
+bool dos_set_umb_link(bool linked);
+// INT 21h AH=50h BX=segment: the current process.
+void dos_set_psp(uint16_t segment);
+
 // INT 21h AH=3Dh/42h/3Eh: size of the file at an ASCIIZ path in our data; false if it
 // cannot be opened.
 bool dos_file_size(const char* path, uint32_t& size);
