@@ -161,7 +161,7 @@ TraceResult trace_chain(uint8_t n, uint16_t unlink_target) {
     }
 
     // Calling the keyboard interrupt's chain can leave a spurious key behind.
-    for (uint8_t k = 0; k < KEY_DRAIN_LIMIT && svc::kbd_key_ready(); ++k) svc::kbd_read_key();
+    for (uint8_t k = 0; k < KEY_DRAIN_LIMIT && svc::key_waiting(); ++k) svc::key_read();
     svc::multiplex_end_critical();
     return result;
 }

@@ -13,4 +13,5 @@ uint16_t work_region();         // Default Font record at 0, scratch glyph set a
 uint16_t library_store();       // the object library, may pass 64 KB
 uint32_t library_capacity();    // bytes the store may hold
 uint32_t library_file_offset(); // where the library starts in the program file
+uint32_t run_paras();           // paragraphs from the program prefix to the library store's end
 }  // namespace memory_map

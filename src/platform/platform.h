@@ -82,6 +82,16 @@ using StepFunction = void (*)(TrapFrame&);
 FarAddr step_entry();
 void traced_call(uint16_t vector_off, StepFunction step);
 
+// Copies the running program (paras paragraphs from its prefix on: prefix, code, data with
+// the stack, far regions) to new_psp:0 and continues there: CS, DS, ES and SS move by the
+// same distance, offsets stay. The copy runs top down, so new_psp may lie above the old
+// prefix within that size. psp_segment() answers new_psp afterwards; nothing else changes
+// (the caller moves whatever holds segments of its own, and tells DOS).
+void relocate_program(uint16_t new_psp, uint32_t paras);
+
+// A delay loop of n iterations of a single LOOP instruction (timing calibration).
+void loop_delay(uint16_t n);
+
 // Ends the program through DOS with exit code 0; never returns.
 [[noreturn]] void dos_exit();
 

@@ -96,21 +96,13 @@ static void multiplex(uint16_t ax) {
 void multiplex_begin_critical() { multiplex(0x1681); }
 void multiplex_end_critical() { multiplex(0x1682); }
 
-bool kbd_key_ready() {
+void kbd_set_typematic(uint8_t rate, uint8_t delay) {
     Regs r;
     init_regs(r);
-    r.ah = 0x01;
-    r.eflags |= FLAG_ZF;  // a BIOS that does nothing reports no key
+    r.ax = 0x0305;
+    r.bl = rate;
+    r.bh = delay;
     int_call(0x16, r);
-    return !(r.eflags & FLAG_ZF);
-}
-
-uint16_t kbd_read_key() {
-    Regs r;
-    init_regs(r);
-    r.ah = 0x00;
-    int_call(0x16, r);
-    return r.ax;
 }
 
 bool dos_country_table(uint8_t id, FarAddr& table) {

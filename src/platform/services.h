@@ -38,9 +38,8 @@ uint16_t dos_first_mcb();
 void multiplex_begin_critical();
 void multiplex_end_critical();
 
-// INT 16h AH=01h: ZF clear when a key waits. AH=00h: reads (removes) it.
-bool kbd_key_ready();
-uint16_t kbd_read_key();
+// INT 16h AX=0305h BL=rate BH=delay: typematic rate and delay.
+void kbd_set_typematic(uint8_t rate, uint8_t delay);
 
 // INT 21h AH=65h AL=id, BX = DX = FFFFh (active code page, current country), CX = 5,
 // ES:DI = a 5-byte reply: the id, then the far pointer (offset, segment) to DOS's table.

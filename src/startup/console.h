@@ -17,6 +17,8 @@ enum class Message : uint8_t {
     library_cut_short,
     library_runs_past_end,
     library_too_many,
+    no_memory,           // no free block can take the resident driver: nothing installed
+    still_reachable,     // uninstall refused: a hook of another program leads to the driver
 };
 
 // The banner box, printed first on every console exit.

@@ -126,6 +126,9 @@ constexpr void cut_short_text(Sink& s) { box(s, "The program file is damaged: it
 constexpr void past_end_text(Sink& s) { box(s, "The program file is damaged: an object runs past the end of the file."); }
 constexpr void too_many_text(Sink& s) { box(s, "The program file is damaged: more than 18 objects of one kind."); }
 
+constexpr void no_memory_text(Sink& s) { box(s, "Not enough free memory for the driver. Nothing was installed."); }
+constexpr void reachable_text(Sink& s) { box(s, "Cannot uninstall - another program's hook still leads to the driver."); }
+
 constexpr auto BANNER_RICH = rich::freeze<banner_text>();
 constexpr auto USAGE_RICH = rich::freeze<usage_text>();
 constexpr auto ALREADY_RICH = rich::freeze<already_text>();
@@ -136,6 +139,8 @@ constexpr auto INSTALLED_RICH = rich::freeze<installed_text>();
 constexpr auto CUT_SHORT_RICH = rich::freeze<cut_short_text>();
 constexpr auto PAST_END_RICH = rich::freeze<past_end_text>();
 constexpr auto TOO_MANY_RICH = rich::freeze<too_many_text>();
+constexpr auto NO_MEMORY_RICH = rich::freeze<no_memory_text>();
+constexpr auto REACHABLE_RICH = rich::freeze<reachable_text>();
 
 // Position of the "0000" placeholder in the installed message.
 constexpr size_t installed_digits() {
@@ -162,6 +167,8 @@ const uint8_t* message(Message m) {
         case Message::library_cut_short: return CUT_SHORT_RICH.data();
         case Message::library_runs_past_end: return PAST_END_RICH.data();
         case Message::library_too_many: return TOO_MANY_RICH.data();
+        case Message::no_memory: return NO_MEMORY_RICH.data();
+        case Message::still_reachable: return REACHABLE_RICH.data();
     }
     return USAGE_RICH.data();
 }

@@ -3,6 +3,7 @@
 
 #include "data/settings_block.h"
 #include "install/resident_call.h"
+#include "install/install.h"
 #include "install/trace.h"
 #include "library/store.h"
 #include "platform/bios_data.h"
@@ -149,13 +150,14 @@ void run() {
         case cmdline::Choice::usage:
             console_exit(console::Message::usage);
         case cmdline::Choice::uninstall:
-            if (!state.resident.removable()) console_exit(console::Message::cannot_uninstall);
-            // Removing a driver comes with the installer.
-            console_exit(console::Message::usage);
+            switch (install::uninstall_driver(false)) {
+                case install::Removal::removed: console_exit(console::Message::uninstalled);
+                case install::Removal::not_resident: console_exit(console::Message::cannot_uninstall);
+                case install::Removal::still_reachable: console_exit(console::Message::still_reachable);
+            }
+            console_exit(console::Message::cannot_uninstall);
         case cmdline::Choice::install:
-            if (state.resident.segment) console_exit(console::Message::already_installed);
-            // Installation is not built yet.
-            console_exit(console::Message::usage);
+            install::install_driver();
         case cmdline::Choice::environment:
             if (svc::video_ega_info_bl() >= 4) console_exit(console::Message::no_ega);
             shell::start_environment();

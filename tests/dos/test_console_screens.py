@@ -146,7 +146,7 @@ class StartupState(ScreenAssertions, unittest.TestCase):
                     self.assertScreen(screen, no_ega)
                 else:
                     self.assertIsNone(screen.find("No EGA-compatible"))
-                    self.assertIsNotNone(screen.find("Usage: Vesk ["))
+                    self.assertIsNotNone(screen.find("Now stays resident at segment "))
 
 
 class DamagedProgramFile(ScreenAssertions, unittest.TestCase):

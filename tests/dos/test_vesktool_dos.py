@@ -119,13 +119,13 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
     def test_program_acts_on_a_setting_changed_by_the_tool(self):
         # Startup "Environment" (as shipped): no option means the environment, which an
         # adapter without EGA stops with its box. "CommandLine": no option means install,
-        # which is not built yet and ends with the usage box, on any adapter.
+        # which has no EGA check and ends with the installed box.
         no_ega = box_screen(8, "No EGA-compatible video card found. Vesk cannot work properly.", 8)
         r = run_dos(["VESK", "SCRDUMP S.BIN"], files={"VESK.EXE": self.program()}, machine="cga")
         self.assertScreen(r.screen("S.BIN"), no_ega)
         self.vesktool("set", self.exe, "Startup", "CommandLine")
         r = run_dos(["VESK", "SCRDUMP S.BIN"], files={"VESK.EXE": self.program()}, machine="cga")
-        self.assertScreen(r.screen("S.BIN"), usage_screen())
+        self.assertIsNotNone(r.screen("S.BIN").find("Now stays resident at segment "))
 
     def test_environment_shows_the_options_and_saves_the_same_file(self):
         self.vesktool("set", self.exe, "IntTrace", "OFF")  # the scripted keys need it

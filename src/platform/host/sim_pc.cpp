@@ -84,6 +84,14 @@ void traced_call(uint16_t vector_off, StepFunction step) {
     if (sim::pc().traced_call) sim::pc().traced_call(vector_off, step);
 }
 
+void relocate_program(uint16_t new_psp, uint32_t paras) {
+    auto& pc = sim::pc();
+    std::memmove(&pc.at(new_psp, 0), &pc.at(pc.psp, 0), paras * 16);
+    pc.psp = new_psp;
+}
+
+void loop_delay(uint16_t) {}
+
 void dos_exit() { throw sim::ProgramExit{}; }
 
 uint16_t psp_segment() { return sim::pc().psp; }
@@ -141,4 +149,5 @@ uint16_t work_region() { return 0x4200; }
 uint16_t library_store() { return 0x5000; }
 uint32_t library_capacity() { return 0x30000; }
 uint32_t library_file_offset() { return 0x9000; }
+uint32_t run_paras() { return 0x5000 + 0x3000 - 0x0FF0; }
 }  // namespace memory_map

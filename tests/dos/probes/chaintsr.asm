@@ -4,6 +4,8 @@
 ;                  pointer to the previous handler
 ;   I              installs a copy whose handlers pass on with PUSHF / CALL FAR and return
 ;                  with IRET (an IRET the trace must see through)
+;   F              installs a copy whose handlers pass on by pushing the stored pointer and
+;                  RETF: a hop no decoder can trace back to a pointer
 ;   R              report: writes CHAINTSR.BIN, the vectors of 08h, 09h, 10h and 16h as
 ;                  they are now (4 x offset, segment), then one 48-byte record per resident
 ;                  copy, the most recently installed first; installs nothing
@@ -18,7 +20,7 @@
 ;   38  segment:offset of the stored pointers' block (where the 08h pointer lies), for tests
 ;       that look for it as a pointer location: offset word, then segment word
 ;   42  previous INT 61h vector (offset, segment)
-;   46  pass-on style: 0 JMP FAR, 1 PUSHF/CALL FAR/IRET
+;   46  pass-on style: 0 JMP FAR, 1 PUSHF/CALL FAR/IRET, 2 PUSH/RETF
         BITS 16
         ORG 0x100
 
@@ -50,13 +52,18 @@ style:  dw 0
         mov bx, %2
         call count
         pop bx
-        cmp word [cs:style], 0
-        jne %%iret_style
-        jmp far [cs:%2+4]
-%%iret_style:
+        cmp word [cs:style], 1
+        jb %%jmp_style
+        ja %%retf_style
         pushf
         call far [cs:%2+4]
         iret
+%%retf_style:
+        push word [cs:%2+6]
+        push word [cs:%2+4]
+        retf
+%%jmp_style:
+        jmp far [cs:%2+4]
 %endmacro
 
 ; BX = entry. The trap flag is read from the flags as they are in the handler: set only
@@ -94,13 +101,18 @@ h10:
         mov bx, vec10
         call count
         pop bx
-        cmp word [cs:style], 0
-        jne .iret_style
-        jmp far [cs:prev10]
-.iret_style:
+        cmp word [cs:style], 1
+        jb .jmp_style
+        ja .retf_style
         pushf
         call far [cs:prev10]
         iret
+.retf_style:
+        push word [cs:prev10+2]
+        push word [cs:prev10]
+        retf
+.jmp_style:
+        jmp far [cs:prev10]
 
 resident_end:
 
@@ -116,7 +128,11 @@ setup:
         and al, 0xDF
         cmp al, 'R'
         je report
-        cmp al, 'I'
+        cmp al, 'F'
+        jne .opt_i
+        mov word [style], 2
+        jmp .arg
+.opt_i: cmp al, 'I'
         jne .arg
         mov word [style], 1
         jmp .arg
