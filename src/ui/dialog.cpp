@@ -316,7 +316,81 @@ const char* const box_texts[] = {
     "Cannot write the program file.\r  The old file is unchanged.",
 };
 
+// Questions. Centring is horizontal and vertical unless a row is given.
+char t_yes[] = " &Yes ", t_no[] = " &No ", t_append[] = " &Append ";
+char t_rename[] = " &Rename ", t_delete[] = " &Delete ", t_cancel[] = " Cancel ";
+constexpr uint16_t KEY_Y = 0x1559, KEY_N = 0x314E, KEY_A = 0x1E41, KEY_R = 0x1352, KEY_D = 0x2044;
+
+PanelItem overwrite3_items[] = {
+    {item_flag::BUTTON, close_item, nullptr, KEY_Y, 6, 4, t_yes},
+    {item_flag::BUTTON, close_item, nullptr, KEY_A, 15, 4, t_append},
+    {item_flag::BUTTON, close_item, nullptr, KEY_N, 27, 4, t_no},
+};
+WindowDef overwrite3_window = {&frame_double, CENTRED, CENTRED, 40, 5,
+                               "\xFF Message \0" "\xFF\xFF\x02\x04" "Overwrite?"};
+Panel overwrite3_panel = {do_nothing_panel, plain_palette_on, plain_palette_off, 0,
+                          panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog,
+                          overwrite3_items, 3, &overwrite3_window, nullptr, nullptr, 0};
+
+PanelItem overwrite_items[] = {
+    {item_flag::BUTTON, close_item, nullptr, KEY_Y, 11, 4, t_yes},
+    {item_flag::BUTTON, close_item, nullptr, KEY_N, 22, 4, t_no},
+};
+WindowDef overwrite_window = {&frame_double, CENTRED, CENTRED, 40, 5,
+                              "\xFF Message \0" "\xFF\xFF\x02\x04" "File is already exists! Overwrite?"};
+Panel overwrite_panel = {do_nothing_panel, plain_palette_on, plain_palette_off, 0,
+                         panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, overwrite_items,
+                         2, &overwrite_window, nullptr, nullptr, 0};
+
+// The name-collision question has its own colours: 2..5 with 51..54, 14..17 with 55..58.
+void collision_palette(Panel*) {
+    swap_palette(2, 51, 4);
+    swap_palette(14, 55, 4);
+}
+PanelItem collision_items[] = {
+    {item_flag::BUTTON, close_item, nullptr, KEY_R, 5, 7, t_rename},
+    {item_flag::BUTTON, close_item, nullptr, KEY_D, 16, 7, t_delete},
+    {item_flag::BUTTON, close_item, nullptr, key::ESC, 28, 7, t_cancel},
+};
+constexpr uint8_t SUBJECT_MAX = 38;
+constexpr char COLLISION_HEAD[] = "\xFF Message ";
+constexpr char COLLISION_LINES[] = "\rObject with such name already exists.\rRename this object or Delete another?\r (Cancel will delete current object)";
+char collision_title[sizeof COLLISION_HEAD + SUBJECT_MAX + sizeof COLLISION_LINES];
+WindowDef collision_window = {&frame_double, CENTRED, CENTRED, 42, 8, collision_title};
+Panel collision_panel = {do_nothing_panel, collision_palette, collision_palette, 0,
+                         panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, collision_items,
+                         3, &collision_window, nullptr, nullptr, 0};
+
+PanelItem delete_items[] = {
+    {item_flag::BUTTON, close_item, nullptr, KEY_Y, 13, 5, t_yes},
+    {item_flag::BUTTON, close_item, nullptr, KEY_N, 21, 5, t_no},
+};
+WindowDef delete_window = {&frame_double, CENTRED, 4, 40, 6,
+                           "\xFF !!! Delete !!! \0" "\xFF\x0A\x02\x04" " Do you surely want\rto delete this item?"};
+void delete_before_open(Panel* p) { p->current = answer::NO; }
+Panel delete_panel = {do_nothing_panel, delete_before_open, do_nothing_panel, 0,
+                      panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, delete_items, 2,
+                      &delete_window, nullptr, nullptr, 0};
+
 }  // namespace
+
+uint8_t ask(Question q, const char* subject) {
+    switch (q) {
+        case Question::overwrite_or_append: return run_modal(&overwrite3_panel);
+        case Question::overwrite: return run_modal(&overwrite_panel);
+        case Question::delete_item: return run_modal(&delete_panel);
+        case Question::name_collision: break;
+    }
+    // Title, its terminator, then the body: the subject line and the three fixed lines.
+    char* out = collision_title;
+    for (const char* s = COLLISION_HEAD; *s;) *out++ = *s++;
+    *out++ = 0;
+    for (uint8_t n = 0; subject && subject[n] && n < SUBJECT_MAX; ++n) *out++ = subject[n];
+    for (const char* s = COLLISION_LINES; *s;) *out++ = *s++;
+    *out = 0;
+    collision_panel.current = 0;
+    return run_modal(&collision_panel);
+}
 
 void message_box(Box which) {
     box_window.title = box_texts[uint8_t(which)];

@@ -87,4 +87,19 @@ enum class Box : uint8_t {
 };
 void message_box(Box which);
 
+// The standard questions, run modally; the answer is the index of the button that closed
+// them (Esc leaves the current one, or chooses Cancel where there is one).
+enum class Question : uint8_t {
+    overwrite_or_append,  // " &Yes ", " &Append ", " &No "
+    overwrite,            // " &Yes ", " &No "
+    name_collision,       // " &Rename ", " &Delete ", " Cancel "
+    delete_item,          // " &Yes ", " &No ", No first
+};
+namespace answer {
+constexpr uint8_t YES = 0, APPEND = 1, NO_OF_THREE = 2, NO = 1;
+constexpr uint8_t RENAME = 0, DELETE = 1, CANCEL = 2;
+}  // namespace answer
+// `subject` is the name collision's first line (the kind and the quoted name).
+uint8_t ask(Question q, const char* subject = nullptr);
+
 }  // namespace ui

@@ -356,3 +356,89 @@ TEST_F(CheckBoxes, CloseBoxOnTheTopFrameCancelsAndHiddenItemActsByItsKey) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui;
+
+// Keys come one per dispatch (after its mouse read), as a user types them: the flush before
+// each handler would otherwise discard the keys queued behind the first.
+struct Questions : UiFixture {
+    bool polled = false;
+    void SetUp() override {
+        UiFixture::SetUp();
+        sim::pc().hook(0x33, [this](Regs& r) {
+            if (r.ax == 3) polled = true;
+        });
+        sim::pc().hook(0x16, [this](Regs& r) {
+            if (r.ah == 0x01) {
+                if (keys.empty() || !polled) {
+                    r.eflags |= FLAG_ZF;
+                } else {
+                    r.eflags &= ~FLAG_ZF;
+                    r.ax = keys.front();
+                }
+            } else if (r.ah == 0x00 && !keys.empty()) {
+                r.ax = keys.front();
+                keys.pop_front();
+                polled = false;
+            }
+        });
+    }
+};
+
+TEST_F(Questions, AnswersByKeyAndEsc) {
+    struct Case {
+        const char* name;
+        Question q;
+        std::deque<uint16_t> typed;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"append by its key", Question::overwrite_or_append, {0x1E61}, answer::APPEND},
+        // A dialog reopens on the button last used (Append): Tab goes on to No.
+        {"reopened on append, tab, enter", Question::overwrite_or_append, {key::TAB, key::ENTER}, answer::NO_OF_THREE},
+        {"left back to append", Question::overwrite_or_append, {key::LEFT, key::ENTER}, answer::APPEND},
+        {"no", Question::overwrite, {0x316E}, answer::NO},
+        {"yes", Question::overwrite, {0x1579}, answer::YES},
+        {"delete starts on no", Question::delete_item, {key::ENTER}, answer::NO},
+        {"delete yes", Question::delete_item, {0x1579}, answer::YES},
+        {"collision esc is cancel", Question::name_collision, {key::ESC}, answer::CANCEL},
+        {"collision rename", Question::name_collision, {0x1372}, answer::RENAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys = c.typed;
+        EXPECT_EQ(ask(c.q, "Font: \"Vesk:8x16       \""), c.answer);
+        EXPECT_TRUE(keys.empty());
+        EXPECT_EQ(bios.ch(12, 40), 0xDF);  // closed: the desktop is back
+    }
+}
+
+TEST_F(Questions, TextsWherePlaced) {
+    static std::string rows[3];
+    keys = {key::ESC};
+    // The screen as the modal loop shows it, read at its first keyboard poll.
+    sim::pc().hook(0x16, [this](Regs& r) {
+        if (r.ah == 0x01 && !keys.empty()) {
+            rows[0] = text(7, 17 + 16, 9);
+            rows[1] = text(9, 19, 37);
+            rows[2] = text(12, 19, 37);
+            r.eflags &= ~FLAG_ZF;
+            r.ax = keys.front();
+        } else if (r.ah == 0x01) {
+            r.eflags |= FLAG_ZF;
+        } else if (r.ah == 0x00 && !keys.empty()) {
+            r.ax = keys.front();
+            keys.pop_front();
+        }
+    });
+    ask(Question::name_collision, "Keyboard: \"Vesk:Russian    \"");
+    // 42 x 8 centred: columns 17..58, rows 7..16; the title (10 bytes with its 0xFF) from
+    // column 16, the body from column 2 of row 2.
+    EXPECT_EQ(rows[0], " Message ");
+    EXPECT_EQ(rows[1], std::string("Keyboard: \"Vesk:Russian    \"") + std::string(9, ' '));
+    EXPECT_EQ(rows[2], " (Cancel will delete current object) ");
+}
+
+}  // namespace
