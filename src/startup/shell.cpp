@@ -165,10 +165,12 @@ void exit_environment() {
 
 void exit_yes(Panel*, PanelItem*, uint16_t) { exit_environment(); }
 
-// Installing and removing the driver come with the installer; until it exists these items
-// do nothing (Uninstall then calls uninstall_from_menu with the installer's routine).
-void install_item(Panel*, PanelItem*, uint16_t) {}
-void uninstall_item(Panel*, PanelItem*, uint16_t) {}
+// The program ends inside: with the installed message, or a console message saying why not.
+void install_item(Panel*, PanelItem*, uint16_t) { install::install_driver(); }
+
+void uninstall_item(Panel* p, PanelItem*, uint16_t) {
+    uninstall_from_menu(p, [] { return install::uninstall_driver(true); });
+}
 
 namespace {
 void wait_retraces(uint8_t n) {
@@ -182,22 +184,23 @@ void wait_retraces(uint8_t n) {
 }
 }  // namespace
 
-bool uninstall_from_menu(Panel* driver, bool (*uninstall)()) {
+install::Removal uninstall_from_menu(Panel* driver, install::Removal (*uninstall)()) {
     static WindowDef notice = {&frame_double, CENTRED, 5, 29, 4,
                                "\xFF Message \0"
                                "Successfully uninstalled.\rUsed memory blocks freed."};
     swap_palette(2, colour::NOTICE_PALETTE, 4);
-    bool removed = uninstall();
-    if (removed && open_window(notice)) {
+    install::Removal result = uninstall();
+    if (result == install::Removal::removed && open_window(notice)) {
         wait_retraces(40);
         close_window();
     }
     swap_palette(2, colour::NOTICE_PALETTE, 4);
+    if (result == install::Removal::still_reachable) message_box(Box::still_reachable);
     startup::state.resident = startup::query_resident();
     config::set_driver_items(startup::state.resident.segment != 0, startup::state.resident.removable());
     if (driver->current > 0) --driver->current;
     redraw_panel(driver);
-    return removed;
+    return result;
 }
 
 void save_changes_item(Panel*, PanelItem*, uint16_t) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "install/install.h"
 #include "ui/panel.h"
 
 namespace shell {
@@ -30,9 +31,10 @@ extern ClickPost click_post;
 extern bool (*selector_click)(uint8_t index);  // true: the post is done
 
 // The Uninstall item's sequence around the installer's routine: notice palette, the
-// routine, " Message " for 40 retraces when it removed the driver, items updated from a new
-// residency check, the selection moved up onto Install. True when removed.
-bool uninstall_from_menu(ui::Panel* driver_menu, bool (*uninstall)());
+// routine, " Message " for 40 retraces when it removed the driver (an " Error " box when a
+// hook of another program still leads to it), items updated from a new residency check, the
+// selection moved up onto Install.
+install::Removal uninstall_from_menu(ui::Panel* driver_menu, install::Removal (*uninstall)());
 
 // Menu actions.
 void exit_yes(ui::Panel*, ui::PanelItem*, uint16_t);

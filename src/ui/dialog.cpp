@@ -314,6 +314,8 @@ const char* const box_texts[] = {
     " Sorry, but more than 18 items\ris not supported in this version",
     "\xFF Error \0"
     "Cannot write the program file.\r  The old file is unchanged.",
+    "\xFF Error \0"
+    "Cannot uninstall: the hook of\ranother program still leads\rto the driver.",
 };
 
 // Questions. Centring is horizontal and vertical unless a row is given.

@@ -84,6 +84,7 @@ enum class Box : uint8_t {
     invalid_font_file,
     too_many_items,
     save_failed,
+    still_reachable,
 };
 void message_box(Box which);
 

@@ -131,6 +131,25 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         self.check(shots, ["start", "start", "start"])  # the environment starts normally
         self.assertEqual(r.file("VESK.EXE"), test_copy(exe))
 
+    def test_install_driver_from_the_menu_ends_with_the_installed_message(self):
+        exe = require_vesk()
+        shots, r = run_environment([key("alt+d"), SNAP, key("i")], exe, with_result=True,
+                                   commands=["VESK", "SCRDUMP AFTER.BIN", "VESK /i",
+                                             "SCRDUMP AGAIN.BIN"])
+        self.check(shots, ["driver"])
+        after = Screen(r.file("AFTER.BIN")).text()
+        self.assertRegex(after, r"Now stays resident at segment [0-9A-F]{4} in 1st Mb\.")
+        self.assertIn("Already installed.", Screen(r.file("AGAIN.BIN")).text())
+
+    def test_uninstall_driver_from_the_menu(self):
+        exe = require_vesk()
+        script = [key("alt+d"), SNAP, key("u"), SNAP, key("esc"), key("alt+x"), key("y")]
+        shots, r = run_environment(script, exe, with_result=True,
+                                   commands=["VESK /i", "VESK", "VESK /u", "SCRDUMP U.BIN"])
+        # Uninstall was current; afterwards Install is enabled and current, Uninstall not.
+        self.check(shots, ["driver_resident", "driver"])
+        self.assertIn("Cannot uninstall - not resident now.", Screen(r.file("U.BIN")).text())
+
     def test_start_menu_from_the_command_line(self):
         exe = require_vesk()
         shots = run_environment([SNAP], exe, commands=["VESK /s"])

@@ -239,11 +239,11 @@ TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
     press(key::ALT_D);
     ASSERT_EQ(driver_menu.current, DRV_UNINSTALL);
     notice_palette = false;
-    bool removed = shell::uninstall_from_menu(&driver_menu, [] {
+    install::Removal result = shell::uninstall_from_menu(&driver_menu, [] {
         notice_palette = colour_of(2) == colour_table_colour.entry[colour::NOTICE_PALETTE];
-        return true;
+        return install::Removal::removed;
     });
-    EXPECT_TRUE(removed);
+    EXPECT_EQ(result, install::Removal::removed);
     EXPECT_TRUE(notice_palette);
     EXPECT_GE(retraces, 80);  // 40 retraces waited for
     EXPECT_EQ(colour_of(2), colour(2));

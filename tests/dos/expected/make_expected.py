@@ -198,6 +198,8 @@ def build():
          lambda c: plain_box(c, "\xff Error ",
                              ["Cannot write the program file.", "  The old file is unchanged."]))
     make("driver", lambda c: bar(c, 0), lambda c: driver(c, 0))
+    # A driver resident: Install disabled, the selection normalised onto Uninstall.
+    make("driver_resident", lambda c: bar(c, 0), lambda c: driver(c, 1, disabled=(0, 10)))
     make("setup", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 0))
     make("help", lambda c: bar(c, 5), lambda c: pull_down(c, 51, 14, HELP, 0))
     make("bar_fonts", lambda c: bar(c, 1))
