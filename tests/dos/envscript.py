@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from vesk_exe import INT_TRACE, VeskExe  # noqa: E402
 
 SNAP = b"\x02"
+FONT = b"\x06"  # copy of character-generator plane 2, written out as FONTnn.BIN
 
 # BIOS key codes (scan code high, character low) as int 16h AH=00h returns them.
 KEYS = {

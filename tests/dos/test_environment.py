@@ -5,7 +5,7 @@ import os
 import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk
-from envscript import SNAP, click, key, keys, run_environment, test_copy
+from envscript import FONT, SNAP, click, key, keys, run_environment, test_copy
 from vesk_exe import CURRENT_FONT, NUMLOCK, SCREEN_MODE, VeskExe
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected")
@@ -149,6 +149,24 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         # Uninstall was current; afterwards Install is enabled and current, Uninstall not.
         self.check(shots, ["driver_resident", "driver"])
         self.assertIn("Cannot uninstall - not resident now.", Screen(r.file("U.BIN")).text())
+
+    def test_screen_font_in_block_zero_has_the_drawing_glyphs(self):
+        exe = require_vesk()
+        _, r = run_environment([FONT, key("alt+s"), key("m"), FONT], exe, with_result=True)
+        for name, h in (("FONT00.BIN", 16), ("FONT01.BIN", 14)):  # VGA, then EGA
+            with self.subTest(height=h):
+                plane = r.file(name)
+                glyph = lambda c: plane[c * 32:c * 32 + 32]
+                edge = lambda row: row in (0, h - 1)
+                pad = bytes(32 - h)
+                self.assertEqual(glyph(0x09), bytes(0xFF if edge(i) else 0x80 for i in range(h)) + pad)
+                self.assertEqual(glyph(0x0A), bytes(0xFF if edge(i) else 0x00 for i in range(h)) + pad)
+                self.assertEqual(glyph(0x0B), bytes(0xFF if edge(i) else 0x01 for i in range(h)) + pad)
+                self.assertEqual(glyph(0x0C), bytes([0xE7] * h) + pad)
+                bar = range(h // 2 - 2, h // 2 + 2)
+                self.assertEqual(glyph(0xFF), bytes(0xFF if edge(i) or i in bar else 0 for i in range(h)) + pad)
+                self.assertTrue(any(glyph(0x41)[:h]), "the letter A comes from the ROM set")
+                self.assertEqual(glyph(0x41)[h:], pad)
 
     def test_start_menu_from_the_command_line(self):
         exe = require_vesk()

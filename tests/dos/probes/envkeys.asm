@@ -13,6 +13,8 @@
 ;   03 col row mouse pointer to the cell, button up
 ;   04 n       left button down for the next n mouse reads, then up
 ;   05 n       n polls without an event
+;   06         copy of character-generator plane 2 (8192 bytes: 256 slots of 32 bytes of
+;              block 0), written out as FONT00.BIN, FONT01.BIN, ...
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
@@ -22,6 +24,8 @@
 MAX_SCRIPT  equ 4096
 MAX_SNAPS   equ 24
 SNAP_PARAS  equ 266                  ; 4256 bytes
+MAX_FONTS   equ 2
+FONT_PARAS  equ 512                  ; 8192 bytes
 
 start:  jmp main
 
@@ -38,6 +42,7 @@ hold:       db 0
 idle:       db 0
 snaps:      dw 0
 snap_seg:   dw 0
+fonts:      dw 0
 fallback_i: db 0
 fallback:   dw 0x011B, 0x011B, 0x011B, 0x2D00, 0x1559
 
@@ -62,6 +67,8 @@ step:
         je .press
         cmp al, 5
         je .idle
+        cmp al, 6
+        je .font
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -94,6 +101,9 @@ step:
         jmp .done
 .snap:  inc word [cs:script_pos]
         call snapshot
+        jmp .done
+.font:  inc word [cs:script_pos]
+        call font_copy
 .done:  pop si
         pop bx
         pop ax
@@ -127,6 +137,62 @@ snapshot:
         mov cx, 128
         rep movsw
         inc word [cs:snaps]
+.out:   pop es
+        pop ds
+        pop di
+        pop si
+        pop dx
+        pop cx
+        pop ax
+        ret
+
+; Plane 2 read with the standard sequence, then the text-mode settings back.
+font_copy:
+        push ax
+        push cx
+        push dx
+        push si
+        push di
+        push ds
+        push es
+        mov ax, [cs:fonts]
+        cmp ax, MAX_FONTS
+        jae .out
+        mov cx, FONT_PARAS
+        mul cx
+        add ax, [cs:snap_seg]
+        add ax, MAX_SNAPS * SNAP_PARAS
+        mov es, ax
+        cli
+        mov dx, 0x3C4
+        mov ax, 0x0704                ; memory mode: sequential
+        out dx, ax
+        mov dx, 0x3CE
+        mov ax, 0x0005                ; mode 0
+        out dx, ax
+        mov ax, 0x0406                ; A000, 64 KB
+        out dx, ax
+        mov ax, 0x0204                ; read map: plane 2
+        out dx, ax
+        mov ax, 0xA000
+        mov ds, ax
+        xor si, si
+        xor di, di
+        mov cx, 4096
+        cld
+        rep movsw
+        mov dx, 0x3C4
+        mov ax, 0x0304
+        out dx, ax
+        mov dx, 0x3CE
+        mov ax, 0x1005
+        out dx, ax
+        mov ax, 0x0004
+        out dx, ax
+        mov ax, 0x0E06
+        out dx, ax
+        sti
+        inc word [cs:fonts]
 .out:   pop es
         pop ds
         pop di
@@ -261,7 +327,7 @@ main:
 
         mov dx, resident_end + 15
         shr dx, 4
-        add dx, MAX_SNAPS * SNAP_PARAS
+        add dx, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS
         mov ax, 0x3100
         int 0x21
 
@@ -271,6 +337,7 @@ dump:
         cmp ax, 0x5E5E
         jne fail
         mov es, bx                    ; the resident copy
+        mov [resident], bx
         mov ax, [es:snaps]
         mov [count], ax
         mov ax, [es:snap_seg]
@@ -301,7 +368,39 @@ dump:
         add word [seg_now], SNAP_PARAS
         inc bp
         jmp .next
-.count: mov ax, [count]
+.count: mov es, [resident]
+        mov ax, [es:fonts]
+        mov [count_f], ax
+        mov ax, [es:snap_seg]
+        add ax, MAX_SNAPS * SNAP_PARAS
+        mov [seg_now], ax
+        xor bp, bp
+.fnext: cmp bp, [count_f]
+        jae .snaps
+        mov ax, bp
+        mov bl, 10
+        div bl
+        add ax, 0x3030
+        mov [font_name+4], ax
+        mov dx, font_name
+        xor cx, cx
+        mov ah, 0x3C
+        int 0x21
+        jc fail
+        mov bx, ax
+        push ds
+        mov ds, [seg_now]
+        xor dx, dx
+        mov cx, 8192
+        mov ah, 0x40
+        int 0x21
+        pop ds
+        mov ah, 0x3E
+        int 0x21
+        add word [seg_now], FONT_PARAS
+        inc bp
+        jmp .fnext
+.snaps: mov ax, [count]
         mov bl, 10
         div bl
         add ax, 0x3030
@@ -327,6 +426,9 @@ fail:   mov ax, 0x4C01
 script_name: db 'SCRIPT.BIN', 0
 snap_name:   db 'SNAP00.BIN', 0
 count_name:  db 'SNAPS.TXT', 0
+font_name:   db 'FONT00.BIN', 0
+resident:    dw 0
+count_f:     dw 0
 count_text:  dw 0
 count:       dw 0
 seg_now:     dw 0
