@@ -27,6 +27,18 @@ TEST_F(Screen, DesktopAlternatesFillsAndDrawsTheTwoLines) {
     EXPECT_EQ(attr(24, 79), colour(colour::SCREEN_LINES));
 }
 
+TEST_F(Screen, MonochromePortTakesSegmentB000AndTheTablePassedAsMonochrome) {
+    sim::pc().at(0x40, 0x63) = 0xB4;
+    init_screen(colour_table_colour, colour_table_mono, DESKTOP, "", "x");
+    EXPECT_EQ(geometry.video_segment, 0xB000);
+    EXPECT_EQ(colour_of(colour::DESKTOP), colour_table_mono.entry[0]);
+    EXPECT_EQ(sim::pc().at(0xB000, 161), colour_table_mono.entry[0]);  // row 1, column 0
+    EXPECT_EQ(sim::pc().at(0xB000, 160), 0xDF);
+    // Start-up passes the colour table twice when VGA is active: it is used at B000 too.
+    init_screen(colour_table_colour, colour_table_colour, DESKTOP, "", "x");
+    EXPECT_EQ(colour_of(colour::DESKTOP), colour_table_colour.entry[0]);
+}
+
 TEST_F(Screen, CentredWindowIsPlacedAndItsPositionWrittenBack) {
     WindowDef d = {&frame_double, CENTRED, CENTRED, 40, 6, "\xFF Exit "};
     ASSERT_TRUE(open_window(d));
