@@ -123,7 +123,6 @@ bool is_value_grid(const Panel* p) { return (p->flags & panel_flag::CALLBACKS) &
 
 }  // namespace
 
-void do_nothing() {}
 void do_nothing_panel(Panel*) {}
 void do_nothing_item(Panel*, PanelItem*, uint16_t) {}
 void do_nothing_event(Panel*, const Event&, EventRecord*) {}

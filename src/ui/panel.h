@@ -94,7 +94,6 @@ void normalise_index(Panel* p);
 void refresh_value_fields(Panel* pull_down);
 void refresh_grid_fields(Panel* pull_down);
 void write_value(Panel* parent, const char* value);
-void do_nothing();
 void do_nothing_panel(Panel*);
 void do_nothing_item(Panel*, PanelItem*, uint16_t);
 void do_nothing_event(Panel*, const Event&, EventRecord*);
