@@ -307,6 +307,22 @@ TEST_F(Menus, KeyMatchingUpperCasesAndTakesBareCharacters) {
     }
 }
 
+TEST_F(Menus, PulledDownModeInTheDataOpensTheChildAtOnce) {
+    char t_a[] = " &Upcase ", t_b[] = " &Sort ";
+    PanelItem items[2] = {
+        {item_flag::CHILD, nullptr, &help_menu, 0x1655, 1, 1, t_a},
+        {item_flag::CHILD, nullptr, &setup_menu, 0x1F53, 1, 2, t_b},
+    };
+    WindowDef w = {&frame_double, 1, 2, 21, 13, ""};
+    Panel p = {nullptr, nullptr, nullptr, 1, panel_flag::DIALOG | panel_flag::PULLED_DOWN,
+               keys_dialog, items, 2, &w, nullptr, nullptr, 0};
+    open_panel(&p);
+    EXPECT_TRUE(setup_menu.flags & panel_flag::OPEN);  // the current item's child
+    EXPECT_FALSE(help_menu.flags & panel_flag::OPEN);
+    close_panel(&setup_menu);
+    close_panel(&p);
+}
+
 TEST_F(Menus, EventPoolFullIsRefusedNotOverrun) {
     while (register_key(0x1234, do_nothing_event, nullptr)) {
     }
