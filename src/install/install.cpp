@@ -19,7 +19,7 @@ namespace install {
 
 namespace {
 
-constexpr uint16_t PSP_ENV_SEG = 0x2C, PSP_JFT_SEG = 0x36;
+constexpr uint16_t PSP_TERMINATE = 0x0A, PSP_ENV_SEG = 0x2C, PSP_JFT_SEG = 0x36;
 constexpr uint16_t STATE = res::STATE_OFFSET;
 constexpr uint16_t FIELD_PREV_VIDEO = STATE + offsetof(res::ResidentState, previous_video_handler);
 constexpr uint16_t FIELD_PREV_KEYBOARD = STATE + offsetof(res::ResidentState, previous_keyboard_handler);
@@ -56,6 +56,52 @@ uint16_t image_bound_paras() {
 }
 
 [[noreturn]] void end_program() { platform::dos_exit(); }
+
+uint8_t prefix_save[256];
+
+void exchange_prefix(uint16_t g) {
+    uint8_t block[sizeof prefix_save];
+    platform::copy_from_far(block, g, 0, sizeof block);
+    platform::copy_to_far(g, 0, prefix_save, sizeof prefix_save);
+    __builtin_memcpy(prefix_save, block, sizeof block);
+}
+
+// A release record of a tracking utility lies behind the block; one that would lie over the
+// live memory control block there is no record but the chain itself and stays untouched.
+void name_record_behind(uint16_t g, uint16_t p) {
+    uint16_t behind = uint16_t(g + p);
+    bool next_mcb = uint16_t(g - 1 + platform::peek16(uint16_t(g - 1), 3) + 1) == behind;
+    uint8_t type = platform::peek8(behind, 0);
+    if (next_mcb && (type == 'M' || type == 'Z')) return;
+    name_release_record(behind);
+}
+
+// Leave mode: the block becomes a kept program. While its first 256 bytes hold a program
+// prefix the vectors lead past it through the pass-through jumps.
+void keep_resident(uint16_t g, uint16_t p, uint16_t own_psp) {
+    FarAddr video = platform::peek32(0, vector_off(0x10)), keyboard = platform::peek32(0, vector_off(0x09));
+    platform::set_pass_through(0, video);
+    platform::set_pass_through(1, keyboard);
+    platform::irq_disable();
+    platform::poke32(0, vector_off(0x10), platform::pass_through_entry(0));
+    platform::poke32(0, vector_off(0x09), platform::pass_through_entry(1));
+    platform::irq_enable();
+
+    platform::copy_from_far(prefix_save, own_psp, 0, sizeof prefix_save);
+    exchange_prefix(g);
+    svc::dos_set_psp(g);
+    platform::poke16(g, PSP_JFT_SEG, g);
+    platform::keep_and_continue(g, p);
+    exchange_prefix(g);
+    name_record_behind(g, p);
+
+    platform::poke32(g, FIELD_PREV_KEYBOARD, keyboard);
+    platform::poke32(g, FIELD_PREV_VIDEO, video);
+    platform::irq_disable();
+    platform::poke32(0, vector_off(0x09), far_addr(g, uint16_t(res::Entry::keyboard_hook)));
+    platform::poke32(0, vector_off(0x10), far_addr(g, uint16_t(res::Entry::video_hook)));
+    platform::irq_enable();
+}
 
 }  // namespace
 
@@ -166,9 +212,14 @@ void install_driver() {
     svc::dos_resize(g.segment, p);
     build_resident_image(uint16_t(g.segment - 1));
 
-    // Resident in Delete mode: the block belongs to itself; the vectors lead to the hooks.
-    hook_vector(0x10, far_addr(g.segment, uint16_t(res::Entry::video_hook)), g.segment, FIELD_PREV_VIDEO);
-    hook_vector(0x09, far_addr(g.segment, uint16_t(res::Entry::keyboard_hook)), g.segment, FIELD_PREV_KEYBOARD);
+    bool leave = settings.release_info == RELEASE_INFO_LEAVE;
+    if (leave)
+        keep_resident(g.segment, p, new_psp);
+    else {
+        // Delete mode: the block will belong to itself; the vectors lead to the hooks.
+        hook_vector(0x10, far_addr(g.segment, uint16_t(res::Entry::video_hook)), g.segment, FIELD_PREV_VIDEO);
+        hook_vector(0x09, far_addr(g.segment, uint16_t(res::Entry::keyboard_hook)), g.segment, FIELD_PREV_KEYBOARD);
+    }
 
     uint16_t timing[6];
     sound_timing_from(measure_speed(), timing);
@@ -190,6 +241,12 @@ void install_driver() {
     call_resident(res::Entry::RefreshLeds);
     platform::poke8(g.segment, FIELD_LED_PENDING, 0);
     install_country_tables();
+    if (leave) {
+        // DOS set INT 22h from the block's prefix (our continuation) when it ended that
+        // process; ending ours it would have taken our own prefix's.
+        platform::poke32(0, vector_off(0x22), platform::peek32(new_psp, PSP_TERMINATE));
+        platform::return_to_parent();
+    }
     end_program();
 }
 

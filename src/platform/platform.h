@@ -92,6 +92,18 @@ void relocate_program(uint16_t new_psp, uint32_t paras);
 // A delay loop of n iterations of a single LOOP instruction (timing calibration).
 void loop_delay(uint16_t n);
 
+// Two far jumps in the program's code whose targets can be set (0 video, 1 keyboard): a
+// vector pointed at an entry leads on to its target.
+FarAddr pass_through_entry(uint8_t which);
+void set_pass_through(uint8_t which, FarAddr target);
+// A DOS keep call (INT 21h AX=3100h, DX = paras) for the process at `psp`, which must be the
+// current process: its terminate address is pointed back here, so once DOS has ended that
+// process this returns like a function. The stack DOS left (the parent's) is remembered.
+void keep_and_continue(uint16_t psp, uint16_t paras);
+// Ends the program as DOS would at the end of that keep call: the stack DOS left, then a
+// jump to the terminate address in our own prefix.
+[[noreturn]] void return_to_parent();
+
 // Ends the program through DOS with exit code 0; never returns.
 [[noreturn]] void dos_exit();
 

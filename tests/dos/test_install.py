@@ -277,5 +277,40 @@ class ChainsAroundTheDriver(unittest.TestCase):
         self.assertEqual(tsr.hooks[0x09].previous, far(KEYBOARD_HOOK, g))
 
 
+class LeaveReleaseInfo(unittest.TestCase):
+    """The shipped setting: the block goes resident through a keep call made for a program
+    prefix placed in it; the batch file (the parent) goes on after VESK /i."""
+
+    def test_kept_block_works_and_uninstalls(self):
+        r = run_and_dump(["CHAINTSR", "VESK /i", "RESCHK", "ren RESCHK.BIN R1.BIN", "CHAINTSR R",
+                          "echo parent goes on", "VESK /u", "RESCHK"],
+                         files={"VESK.EXE": require_vesk()}, timeout=60)
+        g = installed_segment(self, r.screens[1])
+        res = ResCheck(r.file("R1.BIN"))
+        self.assertEqual(res.check_bx, g)
+        self.assertEqual(res.mcb_name, b"<<Vesk>>")
+        self.assertEqual(res.mcb_owner, g)
+        # Chain tracing is off in this mode: the driver sits in front of the program.
+        tsr = chaintsr.parse(r.file("CHAINTSR.BIN")).copies[0]
+        self.assertEqual(res.vectors[0x10], far(VIDEO_HOOK, g))
+        self.assertEqual(res.vectors[0x09], far(KEYBOARD_HOOK, g))
+        self.assertEqual(res.previous_video >> 16, tsr.segment)
+        self.assertEqual(res.previous_keyboard >> 16, tsr.segment)
+        self.assertEqual(res.driver_state, ENABLED)
+        # The module's first 256 bytes are its own again, not the prefix the keep call used:
+        # the video hook's jump at offset 0 answers the installation check above.
+        self.assertIn("parent goes on", r.screens[5].text())
+        self.assertIn("Successfully uninstalled.", r.screens[6].text())
+        after = ResCheck(r.file("RESCHK.BIN"))
+        self.assertEqual(after.check_bx, 0)
+        self.assertEqual(after.vectors[0x10], res.previous_video)
+        self.assertEqual(after.vectors[0x09], res.previous_keyboard)
+        self.assertEqual(after.block_owner(g), 0)
+        # The chain behind the block is whole (no release record was written over it).
+        mcbs = [m for m, *_ in after.chain]
+        self.assertEqual(after.chain[-1][1], ord("Z"))
+        self.assertEqual(mcbs, sorted(mcbs))
+
+
 if __name__ == "__main__":
     unittest.main()

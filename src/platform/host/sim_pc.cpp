@@ -26,6 +26,8 @@ void Pc::reset() {
     rom.clear();
     traced_call = nullptr;
     step_entry = far_addr(0xF000, 0xFF01);
+    pass_through[0] = pass_through[1] = 0;
+    kept.clear();
 }
 
 bool Pc::read_only(uint32_t a) const {
@@ -91,6 +93,11 @@ void relocate_program(uint16_t new_psp, uint32_t paras) {
 }
 
 void loop_delay(uint16_t) {}
+
+FarAddr pass_through_entry(uint8_t which) { return far_addr(0xF000, uint16_t(0xFF10 + 4 * which)); }
+void set_pass_through(uint8_t which, FarAddr target) { sim::pc().pass_through[which & 1] = target; }
+void keep_and_continue(uint16_t psp, uint16_t paras) { sim::pc().kept.push_back({psp, paras}); }
+void return_to_parent() { throw sim::ProgramExit{}; }
 
 void dos_exit() { throw sim::ProgramExit{}; }
 

@@ -31,6 +31,9 @@ struct Pc {
     // Stands in for the processor during platform::traced_call: a test script that
     // "executes" a chain by handing trap frames to the step function.
     std::function<void(uint16_t vector_off, platform::StepFunction step)> traced_call;
+    // Targets of the pass-through jumps, and every keep call made (prefix, paragraphs).
+    FarAddr pass_through[2] = {0, 0};
+    std::vector<std::pair<uint16_t, uint16_t>> kept;
     // Where platform::step_entry says the INT 01h stub is.
     FarAddr step_entry = far_addr(0xF000, 0xFF01);
 
