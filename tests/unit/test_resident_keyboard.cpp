@@ -467,6 +467,74 @@ TEST_F(Keyboard, ShiftReleasedWhileTheSubstitutionIsArmedStaysReleased) {
     EXPECT_EQ(keys(), std::vector<uint16_t>{0x1071}) << "a lower-case letter";
 }
 
+// Speaker pulses (port 61h written with bit 1 set) since the last feed.
+int speaker_pulses() {
+    int n = 0;
+    for (auto& o : sim::pc().port_out)
+        if (o.first == 0x61 && (o.second & 2)) ++n;
+    return n;
+}
+
+TEST_F(Keyboard, SoundsAndClick) {
+    // Layout 1: hot key F1 Press/Set, sound by case, click on; layout 0: nothing.
+    struct Case {
+        uint8_t sound;
+        int pulses;  // 30 cycles for each of the three sounds, none for 0
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 30}, Case{2, 30}, Case{3, 30}}) {
+        SCOPED_TRACE(int(c.sound));
+        SetUp();
+        data::LayoutBody b = with_settings(data::layout_russian.body, {F1}, 0, uint8_t(c.sound << 6));
+        b.bytes[41] = 1;  // click
+        lay({{0x81, with_settings(data::layout_english.body, {}, 0)}, {0x81, b}});
+        data::settings_block.current_layout = 0;
+        install();
+        feed(F1);
+        EXPECT_EQ(current(), 1);
+        EXPECT_EQ(speaker_pulses(), c.pulses) << "the switching sound";
+        feed(F1);
+        EXPECT_EQ(speaker_pulses(), c.pulses) << "a held Press/Set hot key switches and sounds again";
+        feed({0x81});  // a key outside the hot key resets the buffer
+        feed(0x10);
+        EXPECT_EQ(speaker_pulses(), 50) << "the click of a keystroke";
+        feed(0x90);
+        EXPECT_EQ(speaker_pulses(), 0) << "a release stores no keystroke: no click";
+        install::call_resident(res::Entry::ToggleDriver);
+        feed(0x10);
+        EXPECT_EQ(speaker_pulses(), 0) << "Disabled: the click is silent";
+        // The port is left with the gate and speaker bits clear.
+        for (auto& o : sim::pc().port_out)
+            if (o.first == 0x61) EXPECT_EQ(o.second & 1, 0);
+    }
+}
+
+TEST_F(Keyboard, SwitchingDrawsTheNewLayoutsIndicator) {
+    data::LayoutBody shown = with_settings(data::layout_russian.body, {F1}, 0, 3);  // right bottom
+    shown.bytes[66] = 'R';
+    shown.bytes[67] = 'U';
+    shown.bytes[94] = 'S';
+    lay({{0x81, with_settings(data::layout_english.body, {0x3C}, 0)}, {0x81, shown}});
+    data::settings_block.current_layout = 0;
+    install();
+    for (int i = 0; i < 7; ++i) platform::poke16(0xB800, uint16_t((24 * 80 + 73 + i) * 2), 0x0741);
+    feed(F1);
+    const char cells[] = " [RUS] ";
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(platform::peek8(0xB800, uint16_t((24 * 80 + 73 + i) * 2)), uint8_t(cells[i]));
+        EXPECT_EQ(platform::peek8(0xB800, uint16_t((24 * 80 + 73 + i) * 2 + 1)), 0x70);
+    }
+    // Press/Set keeps its keys in the buffer until another key resets it; then F2 alone
+    // brings back the layout without text, and with it the cells.
+    feed({0xBB, 0x3C, 0xBC, 0x3C});
+    EXPECT_EQ(current(), 0);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(platform::peek16(0xB800, uint16_t((24 * 80 + 73 + i) * 2)), 0x0741);
+    // In a graphics mode nothing is drawn, but the switch and its border still apply.
+    res::rs().display_class = uint8_t(res::DisplayClass::graphics);
+    feed({0xBC, F1, F1_UP, F1});
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(platform::peek16(0xB800, uint16_t((24 * 80 + 74) * 2)), 0x0741);
+}
+
 TEST_F(Keyboard, AutoInsertClearsTheInsertHeldBit) {
     load_shipped();  // shipped AutoInsert ON
     install();

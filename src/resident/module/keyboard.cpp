@@ -37,8 +37,6 @@ bool matches(const uint8_t* buffer, const uint8_t* hot_key) {
     return true;
 }
 
-void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
-
 void sound(uint16_t on, uint16_t off, uint8_t cycles) {
     uint8_t v = in8(0x61) & 0xFC;
     do {

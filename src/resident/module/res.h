@@ -38,6 +38,8 @@ void set_far16(uint16_t seg, uint16_t off, uint16_t v);
 void set_far32(uint16_t seg, uint16_t off, uint32_t v);
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t v);
+// The calibrated delay loop: `count` iterations of LOOP (0 = 65,536); no time on the host.
+inline void delay(uint16_t) {}
 
 #else
 
@@ -99,6 +101,8 @@ inline uint8_t in8(uint16_t port) {
     return v;
 }
 inline void out8(uint16_t port, uint8_t v) { asm volatile("outb %0, %1" : : "a"(v), "Nd"(port)); }
+// The calibrated delay loop: `count` iterations of LOOP with CX (0 = 65,536).
+inline void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
 
 #endif
 
