@@ -1,6 +1,7 @@
 """A VESK.EXE changed by vesktool in DOS: it starts, loads the changed library into its
-library store, acts on changed settings, and its own Save Changes writes back exactly the
-file the tool wrote; a damaged one is refused by the program too."""
+library store, acts on changed settings, installs the added font and the changed hot keys,
+and its own Save Changes writes back exactly the file the tool wrote; a damaged one is
+refused by the program too."""
 
 import os
 import re
@@ -10,12 +11,15 @@ import subprocess
 import tempfile
 import unittest
 
-from dosbox import ScreenAssertions, require_vesk, run_dos
+from dosbox import ScreenAssertions, require_vesk, run_and_dump, run_dos
 from envscript import SNAP, key, run_environment
 from test_console_screens import box_screen, usage_screen
 
-LIBRARY_CAPACITY = 0x3000 * 16
 MARGIN_PARAS = 0x10  # dumped in front of where the store should start
+INSTALLED = re.compile(r"Now stays resident at segment ([0-9A-F]{4}) in 1st Mb\.")
+# Resident block: the state fields at offset 22 of the resident segment; in them the near
+# pointers to the font list (+12) and to the five global hot keys (+35).
+STATE, FONT_LIST, GLOBAL_HOT_KEYS = 22, 12, 35
 
 
 def pattern(glyph, row):
@@ -115,6 +119,45 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
         font += bytes(pattern(g, row) for g in range(256) for row in range(16))
         self.assertTrue(library.endswith(font + b"\0\0"))
         self.assertIn(font, dump[at:])
+
+    def test_installed_driver_holds_the_added_font_and_the_changed_hot_keys(self):
+        self.vesktool("set", self.exe, "Release Info", "Delete")
+        self.vesktool("add", self.exe, self.put("Cyr14.psf", psf1_512(14)))
+        self.vesktool("mark", self.exe, "Cyr14")
+        self.vesktool("unmark", self.exe, "Vesk:8x08")
+        self.vesktool("hotkey", self.exe, "Select Font", "rCtrl-F")
+        self.vesktool("hotkey", self.exe, "NoFontRussian", "lCtrl-lAlt-lShift-N")
+        self.vesktool("hotkey", self.exe, "Enable/Disable", "none")
+        self.vesktool("hotkey", self.exe, "Toggle AutoInsert", "rAlt-Insert")
+        self.vesktool("hotkey", self.exe, "Fix keyboard mode", "F12")
+        r = run_and_dump(["VESK /i", "MEMDUMP /R 0 1800 RES.BIN"], files={"VESK.EXE": self.program()},
+                         timeout=60)
+        m = INSTALLED.search(r.screens[0].text())
+        self.assertIsNotNone(m, r.screens[0].text())
+        g = int(m.group(1), 16)
+        block = r.file("RES.BIN")
+
+        def word(off):
+            return struct.unpack_from("<H", block, off)[0]
+
+        # The hot keys in block order, coded as the key-name table gives them.
+        at = word(STATE + GLOBAL_HOT_KEYS)
+        self.assertEqual(block[at:at + 20], bytes([0x9D, 0x21, 0, 0,
+                                                   0x1D, 0x38, 0x2A, 0x31,
+                                                   0, 0, 0, 0,
+                                                   0xB8, 0x52, 0, 0,
+                                                   0x58, 0, 0, 0]))
+        # The marked fonts in library order: Vesk:8x16, then the added one.
+        fonts = word(STATE + FONT_LIST)
+        self.assertEqual(word(fonts), 2)
+        heights, glyphs = [], []
+        for i in range(2):
+            off, seg, height = struct.unpack_from("<HHB", block, fonts + 2 + 5 * i)
+            start = seg * 16 + off - g * 16
+            heights.append(height)
+            glyphs.append(block[start:start + 256 * height])
+        self.assertEqual(heights, [16, 14])
+        self.assertEqual(glyphs[1], bytes(pattern(c, row) for c in range(256) for row in range(14)))
 
     def test_program_acts_on_a_setting_changed_by_the_tool(self):
         # Startup "Environment" (as shipped): no option means the environment, which an

@@ -1,10 +1,12 @@
-; MEMDUMP REL PARAS NAME: writes file NAME with PARAS paragraphs of memory starting REL
+; MEMDUMP [/R] REL PARAS NAME: writes file NAME with PARAS paragraphs of memory starting REL
 ; paragraphs above its own program prefix (REL and PARAS in hex), for reading what an
-; earlier program left in memory once it has ended.
+; earlier program left in memory once it has ended. With /R, REL counts from the segment
+; that the installation check (int 10h AX=5665h, BX=0) answers: the resident driver.
 ; It is an MZ program (DOS loads it as one despite the .COM name) whose stack lies in its
 ; own small image, so that loading and running it leave the memory above it untouched; a
 ; .COM program's stack at offset FFFEh would overwrite what it is meant to read.
-; Exit code 1 for a bad argument, 2 when the file cannot be written.
+; Exit code 1 for a bad argument, 2 when the file cannot be written, 3 for /R without a
+; driver.
         BITS 16
 
 ; One section for header and image: labels are file offsets, so the code runs with CS at
@@ -30,9 +32,32 @@ start:
         mov ax, cs
         sub ax, 2
         mov ds, ax
-        mov [psp], es
+        mov [base], es
         mov si, 0x81
         call skip_blanks
+        cmp byte [es:si], '/'
+        jne .offset
+        mov al, [es:si + 1]
+        or al, 0x20
+        cmp al, 'r'
+        jne bad
+        add si, 2
+        mov ax, 0x5665
+        xor bx, bx
+        push ds
+        push es
+        push si
+        int 0x10
+        pop si
+        pop es
+        pop ds
+        cmp ax, 0x5665
+        jne no_driver
+        test bx, bx
+        jz no_driver
+        mov [base], bx
+        call skip_blanks
+.offset:
         call read_hex
         jc bad
         mov [offset_paras], ax
@@ -68,7 +93,7 @@ start:
         jbe .take
         mov cx, 0x800
 .take:  sub [paras], cx
-        mov ax, [psp]
+        mov ax, [base]
         add ax, [offset_paras]
         add [offset_paras], cx
         shl cx, 4
@@ -91,6 +116,9 @@ start:
 bad:    mov ax, 0x4C01
         int 0x21
 fail:   mov ax, 0x4C02
+        int 0x21
+no_driver:
+        mov ax, 0x4C03
         int 0x21
 
 ; Skips blanks of the command tail at ES:SI.
@@ -132,7 +160,7 @@ read_hex:
 .bad:   stc
         ret
 
-psp:    dw 0
+base:   dw 0                ; REL counts from here
 offset_paras: dw 0
 paras:  dw 0
 handle: dw 0
