@@ -277,6 +277,60 @@ class ChainsAroundTheDriver(unittest.TestCase):
         self.assertEqual(tsr.hooks[0x09].previous, far(KEYBOARD_HOOK, g))
 
 
+def documented_choice(blocks, paras, request):
+    """The block placement picks: among free blocks of at least `paras` paragraphs the lowest
+    at or above the request, else the highest below it."""
+    fit = [seg for seg, size in blocks if size >= paras]
+    above = [seg for seg in fit if seg >= request]
+    return min(above) if above else max(fit)
+
+
+class Placement(unittest.TestCase):
+    """/m with free blocks made by HOLES (two 800h-paragraph holes between spacers that own
+    themselves), and upper memory (DOSBox with umb=true: D000-EFFF free)."""
+
+    def layout(self, umb):
+        r = run_dos(["HOLES", "RESCHK"], umb=umb, timeout=30)
+        h1, h2 = struct.unpack_from("<HH", r.file("HOLES.BIN"))
+        return h1, h2, ResCheck(r.file("RESCHK.BIN")).free_blocks()
+
+    def install_each(self, requests, umb):
+        commands = ["HOLES"]
+        for i, req in enumerate(requests):
+            option = f"/m{req:04X} " if req else ""
+            commands += [f"VESK {option}/i", "RESCHK", f"ren RESCHK.BIN P{i}.BIN", "VESK /u"]
+        r = run_and_dump(commands, files={"VESK.EXE": require_vesk()}, umb=umb, timeout=90)
+        return [(r.screens[1 + 4 * i], ResCheck(r.file(f"P{i}.BIN"))) for i in range(len(requests))]
+
+    def check(self, umb, requests):
+        h1, h2, free = self.layout(umb)
+        self.assertIn((h1, 0x800), free)
+        self.assertIn((h2, 0x800), free)
+        results = self.install_each([r(h1, h2) for r in requests], umb)
+        paras = results[0][1].mcb_size
+        for make_request, (screen, res) in zip(requests, results):
+            req = make_request(h1, h2)
+            with self.subTest(request=hex(req)):
+                expected = documented_choice(free, paras, req)
+                self.assertEqual(installed_segment(self, screen), expected)
+                self.assertEqual(res.check_bx, expected)
+                self.assertEqual(res.mcb_size, paras)
+        return h1, h2, free, results
+
+    def test_requests_with_upper_memory(self):
+        requests = [lambda h1, h2: 0, lambda h1, h2: h1, lambda h1, h2: h1 + 1,
+                    lambda h1, h2: 0xC800, lambda h1, h2: 0xF000]
+        h1, h2, free, results = self.check(True, requests)
+        # The cases the rule must tell apart here: a hole exactly, the next hole, upper memory.
+        self.assertEqual(results[1][1].check_bx, h1)
+        self.assertEqual(results[2][1].check_bx, h2)
+        self.assertGreaterEqual(results[3][1].check_bx, 0xC800)
+
+    def test_request_above_conventional_memory_without_upper_memory(self):
+        h1, h2, free, results = self.check(False, [lambda h1, h2: 0xC800])
+        self.assertLess(results[0][1].check_bx, 0xA000)
+
+
 class LeaveReleaseInfo(unittest.TestCase):
     """The shipped setting: the block goes resident through a keep call made for a program
     prefix placed in it; the batch file (the parent) goes on after VESK /i."""
