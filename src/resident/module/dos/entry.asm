@@ -12,7 +12,8 @@ CPU 386
 STATE           equ 22                  ; ResidentState (resident/block.h)
 PREV_VIDEO      equ STATE + 0
 
-extern res_hook_entry
+extern res_video_entry, res_keyboard_entry, res_query_entry, res_toggle_entry
+extern res_leds_entry, res_reload_entry
 extern __stack_top
 
 section .text.entry progbits alloc exec nowrite align=1
@@ -70,36 +71,36 @@ section .text.stubs progbits alloc exec nowrite align=1
 
 ; INT 10h, INT 09h and the far-call operations share one path. The caller's registers
 ; form a Regs record (platform/platform.h) on the stack, which the previous handler's
-; results overwrite. res_hook_entry (EAX = the record, EDX = the entry's offset in the jump
-; table) returns AL = 0: return with IRET; 1: leave through the previous video handler
-; (which returns its own flags); 2 or 3: an operation's RETF with the zero flag set or
-; clear. The kind is read before anything can enter again (interrupts are still off).
+; results overwrite. The entry's C++ handler (EAX = the record) returns AL = 0: return
+; with IRET; 1: leave through the previous video handler (which returns its own flags);
+; 2 or 3: an operation's RETF with the zero flag set or clear. The handler is read before
+; anything can enter again (interrupts are still off).
 video_hook:
-    mov byte [cs:entry_kind], 0
+    mov dword [cs:entry_handler], res_video_entry
     jmp short hook
 keyboard_hook:
-    mov byte [cs:entry_kind], 3
+    mov dword [cs:entry_handler], res_keyboard_entry
     jmp short hook
 ; Operations: the caller's flags go below the return address, interrupts off.
 op_query:
     pushf
     cli
-    mov byte [cs:entry_kind], 6
+    mov dword [cs:entry_handler], res_query_entry
     jmp short hook
 op_toggle:
     pushf
     cli
-    mov byte [cs:entry_kind], 9
+    mov dword [cs:entry_handler], res_toggle_entry
     jmp short hook
 op_leds:
     pushf
     cli
-    mov byte [cs:entry_kind], 12
+    mov dword [cs:entry_handler], res_leds_entry
     jmp short hook
 op_reload:
     pushf
     cli
-    mov byte [cs:entry_kind], 15
+    mov dword [cs:entry_handler], res_reload_entry
 hook:
     ENTER_PRIVATE
     pushfd                              ; Regs.eflags (the caller's, IF clear)
@@ -113,9 +114,9 @@ hook:
     push ebx
     push eax
     SETUP_C
-    movzx edx, byte [cs:entry_kind]
+    mov edx, [cs:entry_handler]
     mov eax, esp
-    call dword res_hook_entry
+    call edx
     cmp al, 2                           ; 0: CF PF=0, 1: CF PF=1, 2: ZF, 3: above
     pop eax
     pop ebx
@@ -246,7 +247,7 @@ res_far_call:
     o32 ret
 
 section .data
-entry_kind: db 0
+entry_handler: dd 0
 entry_ss:   dw 0
 entry_esp:  dd 0
 res_video_cx_dx: dd 0
