@@ -15,6 +15,7 @@
 #include "library/format.h"
 #include "library/program_file.h"
 #include "vesktool/commands.h"
+#include "vesktool/program.h"
 #include "vesktool/settings.h"
 
 namespace {
@@ -172,6 +173,20 @@ struct Tool : ::testing::Test {
         EXPECT_EQ(now(), before);
     }
 };
+
+TEST(ToolLimits, LibraryCapacityIsTheStoreTheDosLinkReserves) {
+    std::ifstream map(std::string(VESK_BINARY_DIR) + "/dos/vesk.map");
+    ASSERT_TRUE(map) << "build/dos/vesk.map missing";
+    std::string line;
+    while (std::getline(map, line)) {
+        size_t at = line.find("__library_capacity_paras = ");
+        if (at == std::string::npos) continue;
+        unsigned long paras = std::stoul(line.substr(at + 27), nullptr, 16);
+        EXPECT_EQ(vesktool::LIBRARY_CAPACITY, paras * 16);
+        return;
+    }
+    FAIL() << "no __library_capacity_paras in the link map";
+}
 
 TEST_F(Tool, WritingBackAnUnchangedLibraryReproducesTheFileExactly) {
     // mark of an already marked object changes nothing; unmark and mark again rewrites the
