@@ -331,6 +331,24 @@ class Placement(unittest.TestCase):
         self.assertLess(results[0][1].check_bx, 0xA000)
 
 
+class TooLittleMemory(unittest.TestCase):
+    def test_no_room_for_the_driver_installs_nothing(self):
+        # EATMEM leaves just what VESK needs to start (its locator's figure, the prefix and
+        # a little more): too little to move the program and build the driver beside it.
+        exe = VeskExe.load(require_vesk())
+        leave = exe.need_paras + 0x10 + 0x20
+        r = run_and_dump([f"EATMEM {leave:X}", "VESK /i", "RESCHK"],
+                         files={"VESK.EXE": require_vesk()}, timeout=60)
+        self.assertTrue(r.has_file("EATMEM.BIN"))
+        screen = r.screens[1].text()
+        self.assertIn("Not enough free memory for the driver. Nothing was installed.", screen)
+        self.assertNotIn("Now stays resident", screen)
+        res = ResCheck(r.file("RESCHK.BIN"))
+        self.assertEqual(res.check_bx, 0)
+        for v in (0x09, 0x10):
+            self.assertEqual(res.vectors[v], BIOS[v], hex(v))
+
+
 class LeaveReleaseInfo(unittest.TestCase):
     """The shipped setting: the block goes resident through a keep call made for a program
     prefix placed in it; the batch file (the parent) goes on after VESK /i."""
