@@ -331,6 +331,24 @@ class Placement(unittest.TestCase):
         self.assertLess(results[0][1].check_bx, 0xA000)
 
 
+class CountryTablesAgain(unittest.TestCase):
+    def test_every_installation_writes_the_tables(self):
+        # After an uninstallation the tables stay; overwritten by CTRYTAB W, the next
+        # installation writes them again.
+        exe = VeskExe.load(require_vesk())
+        r = run_dos(["VESK /i", "VESK /u", "CTRYTAB CT0.BIN W", "CTRYTAB CT1.BIN", "VESK /i",
+                     "CTRYTAB CT2.BIN"], files={"VESK.EXE": require_vesk()}, timeout=60)
+        settings = exe.settings()
+        upcase, sort = settings[42:42 + 128], settings[300:300 + 256]
+        kept, wiped, again = (country_tables(r.file(f"CT{i}.BIN")) for i in range(3))
+        self.assertEqual(kept[2][2][:128], upcase)
+        self.assertEqual(wiped[2][2][:128], b"\x5A" * 128)
+        self.assertEqual(wiped[6][2], b"\x5A" * 256)
+        self.assertEqual(again[2][2][:128], upcase)
+        self.assertEqual(again[6][2], sort)
+        self.assertEqual(again[4], kept[4])
+
+
 class TooLittleMemory(unittest.TestCase):
     def test_no_room_for_the_driver_installs_nothing(self):
         # EATMEM leaves just what VESK needs to start (its locator's figure, the prefix and

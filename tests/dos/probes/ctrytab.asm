@@ -1,7 +1,9 @@
-; CTRYTAB NAME: writes file NAME with DOS's country tables 2, 4 and 6 as INT 21h AH=65h
+; CTRYTAB NAME [W]: writes file NAME with DOS's country tables 2, 4 and 6 as INT 21h AH=65h
 ; reports them: for each ID in that order 264 bytes: the carry flag (0/1), the 5-byte reply
 ; (ID, offset, segment), then 258 bytes at the reported table (its length word and 256 bytes,
 ; whatever the length says; zeros when the call failed).
+; With W it then overwrites the data of every table whose length word is 80h or 100h with
+; 5Ah bytes (to see a later installation write them again).
 ; Exit code 1 without a name, 2 when the file cannot be written.
         BITS 16
         ORG 0x100
@@ -20,6 +22,16 @@ start:
         ja .scan
         mov byte [si-1], 0
         mov [name], dx
+        cmp al, 13                  ; the name ended the line
+        je .optend
+.opt:   lodsb
+        cmp al, 13
+        je .optend
+        and al, 0xDF
+        cmp al, 'W'
+        jne .opt
+        mov byte [wipe], 1
+.optend:
 
         mov di, out
         mov al, 2
@@ -41,7 +53,30 @@ start:
         int 0x21
         mov ah, 0x3E
         int 0x21
-        mov ax, 0x4C00
+        cmp byte [wipe], 0
+        je .end
+        mov di, out
+        mov cx, 3
+.wipe:  push cx
+        cmp byte [di], 0
+        jne .next
+        mov cx, [di+6]
+        cmp cx, 0x80
+        je .fill
+        cmp cx, 0x100
+        jne .next
+.fill:  push di
+        mov ax, [di+4]
+        mov es, ax
+        mov di, [di+2]
+        add di, 2
+        mov al, 0x5A
+        rep stosb
+        pop di
+.next:  add di, 264
+        pop cx
+        loop .wipe
+.end:   mov ax, 0x4C00
         int 0x21
 .noname:
         mov ax, 0x4C01
@@ -77,4 +112,5 @@ table:
         ret
 
 name:   dw 0
+wipe:   db 0
 out:    times 3 * 264 db 0
