@@ -2,8 +2,8 @@
 layouts switch on the Shift keys and keys arrive translated into code page 866.
 
 Shipped layouts (their documented settings): English, hot key LeftShift; Russian, hot key
-RightShift; the current layout after installation is Russian; Enable/Disable is
-LeftShift+Esc. The key that gives "q" on a US keyboard gives 0xA9 in the Russian layout.
+RightShift; Alternate, hot key Left Alt + Left Shift; the current layout after installation is
+Russian; Enable/Disable is LeftShift+Esc. The key that gives "q" on a US keyboard gives 0xA9 in the Russian layout.
 Events go 50 ms apart with a quarter second after each key or tap (a layout switch sends
 the keyboard an LED command, and DOSBox drops scan codes that wait while one arrives): the
 shipped FastKey setting makes the typematic delay 250 ms, so a Shift held that long would
@@ -20,7 +20,7 @@ from keyboard import key_codes, run_keys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import INT_TRACE, RELEASE_INFO, VeskExe  # noqa: E402
 
-Q_LATIN, Q_RUSSIAN = 0x1071, 0x10A9
+Q_LATIN, Q_RUSSIAN, Q_ALTERNATE = 0x1071, 0x10A9, 0x10DA
 PAUSE = ("sleep", 0.25)
 LSHIFT_TAP = [("down", "shift"), ("up", "shift"), PAUSE]
 RSHIFT_TAP = [("down", "rshift"), ("up", "rshift"), PAUSE]
@@ -29,6 +29,12 @@ TOGGLE = ["shift+Escape", PAUSE]
 KEYS = Q + LSHIFT_TAP + Q + RSHIFT_TAP + Q + TOGGLE + Q + TOGGLE + Q
 # Russian, LeftShift -> English, RightShift -> Russian, driver off: untranslated, on again.
 EXPECTED = [Q_RUSSIAN, Q_LATIN, Q_RUSSIAN, Q_LATIN, Q_RUSSIAN]
+
+
+def fontchk_files():
+    d = os.environ.get("RESIDENT_DOS_DIR")
+    path = d and os.path.join(d, "FONTCHK.COM")
+    return {"FONTCHK.COM": path} if path and os.path.exists(path) else {}
 
 
 class InstalledDriverKeys(unittest.TestCase):
@@ -50,6 +56,31 @@ class InstalledDriverKeys(unittest.TestCase):
             path = os.path.join(tmp, "VESK.EXE")
             v.save(path)
             self.assertEqual(self.run_with(path, ["CHAINTSR"]), [f"{k:04X}" for k in EXPECTED])
+
+
+    def test_left_alt_left_shift_to_alternate_and_left_shift_back_to_english(self):
+        # The Alternate layout's hot key is Left Alt + Left Shift; its "q" is 0xDA.
+        chord = [("down", "alt"), ("down", "shift"), ("up", "shift"), ("up", "alt"), PAUSE]
+        r = run_keys(["VESK /i", "KEYREC 3"], Q + chord + Q + LSHIFT_TAP + Q,
+                     files={"VESK.EXE": require_vesk()}, filler=["z"] * 3, timeout=90, gap=0.05)
+        self.assertEqual([f"{k:04X}" for k in key_codes(r.file("KEYS.BIN"))],
+                         [f"{k:04X}" for k in (Q_RUSSIAN, Q_ALTERNATE, Q_LATIN)])
+
+    def test_disabling_gives_the_bios_font_back_without_clearing_the_screen(self):
+        files = fontchk_files()
+        if not files:
+            self.skipTest("FONTCHK.COM not built (RESIDENT_DOS_DIR)")
+        files["VESK.EXE"] = require_vesk()
+        r = run_keys(["FONTCHK F0.BIN", "VESK /i", "SCRFILL", "FONTCHK F1.BIN", "KEYREC 1",
+                      "FONTCHK F2.BIN", "SCRDUMP S.BIN"], TOGGLE + Q, files=files,
+                     filler=["z"], timeout=90, gap=0.05)
+        bios, driver, off = (r.file(f"F{i}.BIN")[:8192] for i in range(3))
+        self.assertNotEqual(driver, bios, "the driver's font while it is on")
+        self.assertEqual(off, bios, "the BIOS font once it is off")
+        # SCRFILL's characters 0-255 on rows 4-7, columns 8-71, are still there.
+        cells = r.screen("S.BIN").cell_bytes()
+        chars = bytes(cells[2 * (80 * (4 + i // 64) + 8 + i % 64)] for i in range(256))
+        self.assertEqual(chars, bytes(range(256)))
 
 
 if __name__ == "__main__":
