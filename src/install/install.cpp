@@ -254,6 +254,7 @@ Removal uninstall_driver(bool from_environment) {
     startup::Resident r = startup::query_resident();
     if (!r.removable()) return Removal::not_resident;
     uint16_t seg = r.segment;
+    if (!same_build(seg)) return Removal::other_build;
 
     // The vectors as they were at start-up, with whatever hooked the driver since.
     swap_vector_tables();

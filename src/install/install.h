@@ -35,6 +35,7 @@ enum class Removal : uint8_t {
     removed,
     not_resident,     // no driver answers, or one that must not be removed (AL = 56h)
     still_reachable,  // a chain reaches the driver only through what cannot be repaired
+    other_build,      // the driver answering is not of this build: its fields are unknown
 };
 
 // Removes the driver. From the environment (menu bar open) the driver is not switched off

@@ -19,6 +19,7 @@ enum class Message : uint8_t {
     library_too_many,
     no_memory,           // no free block can take the resident driver: nothing installed
     still_reachable,     // uninstall refused: a hook of another program leads to the driver
+    other_build,         // uninstall refused: the resident driver is of another version
 };
 
 // The banner box, printed first on every console exit.

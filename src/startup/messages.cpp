@@ -129,6 +129,8 @@ constexpr void too_many_text(Sink& s) { box(s, "The program file is damaged: mor
 constexpr void no_memory_text(Sink& s) { box(s, "Not enough free memory for the driver. Nothing was installed."); }
 constexpr void reachable_text(Sink& s) { box(s, "Cannot uninstall - another program's hook still leads to the driver."); }
 
+constexpr void other_build_text(Sink& s) { box(s, "Cannot uninstall - the resident driver is of another version."); }
+
 constexpr auto BANNER_RICH = rich::freeze<banner_text>();
 constexpr auto USAGE_RICH = rich::freeze<usage_text>();
 constexpr auto ALREADY_RICH = rich::freeze<already_text>();
@@ -141,6 +143,7 @@ constexpr auto PAST_END_RICH = rich::freeze<past_end_text>();
 constexpr auto TOO_MANY_RICH = rich::freeze<too_many_text>();
 constexpr auto NO_MEMORY_RICH = rich::freeze<no_memory_text>();
 constexpr auto REACHABLE_RICH = rich::freeze<reachable_text>();
+constexpr auto OTHER_BUILD_RICH = rich::freeze<other_build_text>();
 
 // Position of the "0000" placeholder in the installed message.
 constexpr size_t installed_digits() {
@@ -169,6 +172,7 @@ const uint8_t* message(Message m) {
         case Message::library_too_many: return TOO_MANY_RICH.data();
         case Message::no_memory: return NO_MEMORY_RICH.data();
         case Message::still_reachable: return REACHABLE_RICH.data();
+        case Message::other_build: return OTHER_BUILD_RICH.data();
     }
     return USAGE_RICH.data();
 }

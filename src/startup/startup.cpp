@@ -154,6 +154,7 @@ void run() {
                 case install::Removal::removed: console_exit(console::Message::uninstalled);
                 case install::Removal::not_resident: console_exit(console::Message::cannot_uninstall);
                 case install::Removal::still_reachable: console_exit(console::Message::still_reachable);
+                case install::Removal::other_build: console_exit(console::Message::other_build);
             }
             console_exit(console::Message::cannot_uninstall);
         case cmdline::Choice::install:

@@ -8,6 +8,7 @@
 #include "data/settings_block.h"
 #include "install/install.h"
 #include "platform/host/fake_bios.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -144,6 +145,49 @@ TEST(ReleaseRecord, ABadSumLeavesEverythingAlone) {
     std::memcpy(&sim::pc().at(0x4000, 0), rec.data(), rec.size());
     EXPECT_FALSE(install::name_release_record(0x4000));
     EXPECT_EQ(std::memcmp(&sim::pc().at(0x4000, 0), rec.data(), rec.size()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// uninstall_driver's refusals happen before anything is touched.
+struct RefusalCase {
+    const char* what;
+    bool answers;
+    uint16_t answer_ax;    // AX the driver leaves (5665h: unchanged)
+    bool signature;        // the block's MCB carries the name of this build's driver
+    install::Removal expected;
+};
+
+TEST(Uninstall, RefusesWithoutTouchingAnything) {
+    const RefusalCase cases[] = {
+        {"no driver answers", false, 0x5665, true, install::Removal::not_resident},
+        {"a driver that must not be removed (AL = 56h)", true, 0x5656, true, install::Removal::not_resident},
+        {"a driver of another build", true, 0x5665, false, install::Removal::other_build},
+    };
+    constexpr uint16_t SEG = 0x4000;
+    for (const RefusalCase& c : cases) {
+        sim::FakeBios bios;
+        bios.install();
+        FarAddr driver = far_addr(0xC000, 0x0100);
+        sim::pc().place(driver, [&](Regs& r) {
+            if (c.answers && r.ax == 0x5665 && r.bx == 0) {
+                r.ax = c.answer_ax;
+                r.bx = SEG;
+            }
+        });
+        startup::state.video_vector = driver;
+        sim::pc().set_vector(0x10, driver);
+        if (c.signature) std::memcpy(&sim::pc().at(SEG - 1, 8), "<<Vesk>>", 8);
+        for (uint16_t i = 0; i < 0x60; ++i) sim::pc().at(SEG, i) = uint8_t(0xA0 + i);
+        std::vector<uint8_t> before(&sim::pc().at(0, 0), &sim::pc().at(0, 0) + 0x400);
+        std::vector<uint8_t> fields(&sim::pc().at(SEG, 0), &sim::pc().at(SEG, 0) + 0x60);
+
+        EXPECT_EQ(install::uninstall_driver(false), c.expected) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(&sim::pc().at(0, 0), &sim::pc().at(0, 0) + 0x400), before) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(&sim::pc().at(SEG, 0), &sim::pc().at(SEG, 0) + 0x60), fields) << c.what;
+    }
 }
 
 }  // namespace
