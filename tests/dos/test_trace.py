@@ -63,6 +63,23 @@ class StartupTraceTest(unittest.TestCase):
                 self.assertEqual(newer.mode_sets, modes)
                 self.assertEqual(older.mode_sets, modes)
 
+    def test_chain_that_never_leaves_writable_memory_changes_nothing(self):
+        # CHAINTSR A answers the trace's AH = A1h itself: no stop point is ever reached, so
+        # no vector is reset (the console exit's mode set reaches the program) and VESK
+        # ends normally with its usage box.
+        with tempfile.TemporaryDirectory() as tmp:
+            exe = patched_exe(tmp, ON, DELETE)
+            r = run_dos(["CHAINTSR A", "VESK /x", "SCRDUMP S.BIN", "CHAINTSR R"],
+                        files={"VESK.EXE": exe}, timeout=30)
+            rep = chaintsr.parse(r.file("CHAINTSR.BIN"))
+            (tsr,) = rep.copies
+            self.assertEqual(tsr.style, 3)
+            for v in chaintsr.VECTORS:
+                self.assertEqual(tsr.hooks[v].traced, 1, hex(v))
+                self.assertEqual(rep.vectors[v] >> 16, tsr.segment, hex(v))
+            self.assertEqual(tsr.mode_sets, 1)
+            self.assertIsNotNone(r.screen("S.BIN").find("Usage: Vesk ["))
+
 
 if __name__ == "__main__":
     unittest.main()

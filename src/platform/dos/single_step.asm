@@ -108,11 +108,11 @@ vesk_traced_call:
     popf
     nop
     call far [es:bx]
-    pushf                       ; traps on these few instructions are harmless
-    pop ax
-    and ah, 0xFE
-    push ax
-    popf
+    ; A chain that never stopped comes back with TF kept by its IRET. Clear it with POPFD:
+    ; the step handler keeps TF across a plain POPF (9Dh), not across 66h 9Dh.
+    pushfd
+    and dword [esp], ~0x100
+    popfd
     pop gs
     pop fs
     pop es

@@ -6,6 +6,8 @@
 ;                  with IRET (an IRET the trace must see through)
 ;   F              installs a copy whose handlers pass on by pushing the stored pointer and
 ;                  RETF: a hop no decoder can trace back to a pointer
+;   A              installs a copy that answers AH = A1h itself with IRET (a chain that never
+;                  leaves writable memory) and passes everything else on with JMP FAR
 ;   R              report: writes CHAINTSR.BIN, the vectors of 08h, 09h, 10h and 16h as
 ;                  they are now (4 x offset, segment), then one 48-byte record per resident
 ;                  copy, the most recently installed first; installs nothing
@@ -20,7 +22,7 @@
 ;   38  segment:offset of the stored pointers' block (where the 08h pointer lies), for tests
 ;       that look for it as a pointer location: offset word, then segment word
 ;   42  previous INT 61h vector (offset, segment)
-;   46  pass-on style: 0 JMP FAR, 1 PUSHF/CALL FAR/IRET, 2 PUSH/RETF
+;   46  pass-on style: 0 JMP FAR, 1 PUSHF/CALL FAR/IRET, 2 PUSH/RETF, 3 A1h answered here
         BITS 16
         ORG 0x100
 
@@ -52,6 +54,12 @@ style:  dw 0
         mov bx, %2
         call count
         pop bx
+        cmp word [cs:style], 3
+        jne %%passes
+        cmp ah, 0xA1
+        jne %%jmp_style
+        iret
+%%passes:
         cmp word [cs:style], 1
         jb %%jmp_style
         ja %%retf_style
@@ -101,6 +109,12 @@ h10:
         mov bx, vec10
         call count
         pop bx
+        cmp word [cs:style], 3
+        jne .passes
+        cmp ah, 0xA1
+        jne .jmp_style
+        iret
+.passes:
         cmp word [cs:style], 1
         jb .jmp_style
         ja .retf_style
@@ -128,7 +142,11 @@ setup:
         and al, 0xDF
         cmp al, 'R'
         je report
-        cmp al, 'F'
+        cmp al, 'A'
+        jne .opt_f
+        mov word [style], 3
+        jmp .arg
+.opt_f: cmp al, 'F'
         jne .opt_i
         mov word [style], 2
         jmp .arg
