@@ -10,6 +10,7 @@ shipped FastKey setting makes the typematic delay 250 ms, so a Shift held that l
 repeat and be no tap.
 """
 import os
+import struct
 import sys
 import tempfile
 import unittest
@@ -81,6 +82,35 @@ class InstalledDriverKeys(unittest.TestCase):
         cells = r.screen("S.BIN").cell_bytes()
         chars = bytes(cells[2 * (80 * (4 + i // 64) + 8 + i % 64)] for i in range(256))
         self.assertEqual(chars, bytes(range(256)))
+
+    def test_left_ctrl_f_steps_through_the_8x16_fonts(self):
+        # A second marked 8x16 font behind the shipped one: Select Font (Left Ctrl + F)
+        # loads it, a second press wraps to the first again.
+        files = fontchk_files()
+        if not files:
+            self.skipTest("FONTCHK.COM not built (RESIDENT_DOS_DIR)")
+        exe = VeskExe.load(require_vesk())
+        lib = bytes(exe.data[exe.library_offset:])
+        ours = bytes((c * 7 + r * 13 + 1) & 0xFF for c in range(256) for r in range(16))
+        record = struct.pack("<HB", 0x1012, 0x82) + b"Second 8x16".ljust(16) + struct.pack("<H", 16) + ours
+        exe.replace_library(lib[:-2] + record + b"\0\0")
+        shipped = next(bytes(exe.data[r.offset + 21:r.offset + 21 + 4096]) for r in exe.records()
+                       if r.kind == 0x82 and struct.unpack_from("<H", exe.data, r.offset + 19)[0] == 16)
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "VESK.EXE")
+            exe.save(path)
+            files["VESK.EXE"] = path
+            select = [("down", "ctrl"), "f", ("up", "ctrl"), PAUSE]
+            r = run_keys(["VESK /i", "FONTCHK F1.BIN", "KEYREC 1", "FONTCHK F2.BIN", "KEYREC 1",
+                          "FONTCHK F3.BIN"], select + Q + [("sleep", 1.0)] + select + Q,
+                         files=files, filler=["z"] * 2, timeout=90, gap=0.05)
+
+        def font(name):
+            plane = r.file(name)[:8192]
+            return b"".join(plane[c * 32:c * 32 + 16] for c in range(256))
+        self.assertEqual(font("F1.BIN"), shipped)
+        self.assertEqual(font("F2.BIN"), ours)
+        self.assertEqual(font("F3.BIN"), shipped)
 
 
 if __name__ == "__main__":
