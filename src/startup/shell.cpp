@@ -196,6 +196,7 @@ install::Removal uninstall_from_menu(Panel* driver, install::Removal (*uninstall
     }
     swap_palette(2, colour::NOTICE_PALETTE, 4);
     if (result == install::Removal::still_reachable) message_box(Box::still_reachable);
+    if (result == install::Removal::other_build) message_box(Box::other_build);
     startup::state.resident = startup::query_resident();
     config::set_driver_items(startup::state.resident.segment != 0, startup::state.resident.removable());
     if (driver->current > 0) --driver->current;

@@ -316,6 +316,8 @@ const char* const box_texts[] = {
     "Cannot write the program file.\r  The old file is unchanged.",
     "\xFF Error \0"
     "Cannot uninstall: the hook of\ranother program still leads\rto the driver.",
+    "\xFF Error \0"
+    "Cannot uninstall: the resident\rdriver is of another version.",
 };
 
 // Questions. Centring is horizontal and vertical unless a row is given.

@@ -85,6 +85,7 @@ enum class Box : uint8_t {
     too_many_items,
     save_failed,
     still_reachable,
+    other_build,
 };
 void message_box(Box which);
 

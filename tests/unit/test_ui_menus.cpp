@@ -255,6 +255,41 @@ TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
     startup::state = keep;
 }
 
+TEST_F(Menus, RefusedUninstallFromTheMenuSaysWhy) {
+    struct Case {
+        install::Removal (*uninstall)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { return install::Removal::still_reachable; }, "Cannot uninstall: the hook of"},
+        {[] { return install::Removal::other_build; }, "Cannot uninstall: the resident"},
+    };
+    startup::State keep = startup::state;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string shown;
+        // The box waits for a key: look at the screen when it first asks for one.
+        keys = {0x1C0D};
+        sim::pc().hook(0x16, [&](Regs& r) {
+            if (shown.empty())
+                for (int row = 0; row < 25; ++row) shown += bios.row_text(row) + "\n";
+            bool none = keys.empty();
+            if (r.ah == 0x01) {
+                r.eflags = none ? (r.eflags | FLAG_ZF) : (r.eflags & ~FLAG_ZF);
+                if (!none) r.ax = keys.front();
+            } else if (r.ah == 0x00 && !none) {
+                r.ax = keys.front();
+                keys.pop_front();
+            }
+        });
+        config::set_driver_items(true, true);
+        EXPECT_EQ(shell::uninstall_from_menu(&driver_menu, c.uninstall), c.uninstall());
+        EXPECT_NE(shown.find(c.line), std::string::npos) << shown;
+        EXPECT_NE(shown.find(" Error "), std::string::npos) << shown;
+    }
+    startup::state = keep;
+}
+
 TEST_F(Menus, PressCountsOnlyAtRestAndOncePerHold) {
     // Onto the Setup title with the button already down: moved since the last poll.
     mouse_x = 44 * 8;
