@@ -67,13 +67,17 @@ void indicator(bool draw) {
     mouse(1);
 }
 
+// Out of line: shorter to call than indicator() with its argument.
+__attribute__((noinline)) void indicator_remove() { indicator(false); }
+__attribute__((noinline)) void indicator_draw() { indicator(true); }
+
 void apply_settings() {
     ResidentState& s = rs();
     if (!s.keyboard_part_present) return;
     const LayoutRecord& rec = current_record();
     uint8_t colour = rec.border_flag & 1 ? rec.border_colour : s.remembered_border;
     indicator_remove();
-    res_video_call(0x1001, uint16_t(colour << 8), 0);
+    res_video_call_bx(0x1001, uint16_t(colour << 8));
     indicator_draw();
     s.led_operation = rec.led_operation;
     s.led_mask = rec.led_mask;

@@ -203,19 +203,21 @@ Exit press(uint8_t k) {
     return layout_matching(event);
 }
 
-bool same_key(uint8_t stored, uint8_t k, bool exact) { return exact ? stored == k : ((stored ^ k) & 0x7F) == 0; }
+// The bits of a key byte that must agree: 0xFF for an exact match, 0x7F for a make code
+// against its break code.
+bool same_key(uint8_t stored, uint8_t k, uint8_t mask) { return ((stored ^ k) & mask) == 0; }
 
-Exit release(uint8_t k, bool exact) {
+Exit release(uint8_t k, uint8_t mask) {
     ResidentState& s = rs();
     if (s.sequence_base == s.sequence_buffer) {
         const uint8_t* base = near_bytes(s.sequence_base);
         const uint8_t* q = near_bytes(s.sequence_end);
         bool only_last = current_condition() >= 6;
         while (q != base) {
-            if (same_key(*--q, k, exact)) return layout_matching(RELEASE);
+            if (same_key(*--q, k, mask)) return layout_matching(RELEASE);
             if (only_last) break;
         }
-    } else if (same_key(s.hold_key, k, exact)) {
+    } else if (same_key(s.hold_key, k, mask)) {
         return layout_matching(HOLD_RELEASE);
     }
     reset_buffer();
@@ -304,14 +306,14 @@ void keyboard_interrupt() {
             if (low == 0x2A || low == 0x36) {
                 done = true;
             } else if (b == 0x9D || b == 0xB8) {
-                exit = release(b, true);
+                exit = release(b, 0xFF);
                 done = true;
             } else if (b == 0x1D || b == 0x38) {
                 exit = press(uint8_t(b + 0x80));
                 done = true;
             }
         }
-        if (!done) exit = b < 0x80 ? press(b) : release(b, false);
+        if (!done) exit = b < 0x80 ? press(b) : release(b, 0x7F);
     }
     switch (exit) {
         case Exit::pass:

@@ -18,6 +18,9 @@ extern "C" void res_chain_video(Regs* r);
 // first argument, DX = its high half, then BX and CX, ES:BP = res_video_es_bp. Returns
 // AX | BX << 16; CX | DX << 16 is left in res_video_cx_dx.
 extern "C" uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx);
+// The same call with CX = 0, and with BX = CX = 0: the frequent cases, shorter to call.
+extern "C" uint32_t res_video_call_bx(uint32_t ax_dx, uint16_t bx);
+extern "C" uint32_t res_video_call_ax(uint32_t ax_dx);
 extern "C" uint32_t res_video_cx_dx, res_video_es_bp;
 // Calls a handler as an interrupt with AX and CX set (DS = ES = the resident segment).
 extern "C" void res_far_call(uint32_t target, uint16_t ax, uint16_t cx);
@@ -132,8 +135,8 @@ bool video_dispatch(Regs& r);
 
 // Indicator, settings and LEDs (indicator.cpp).
 void indicator(bool draw);
-inline void indicator_remove() { indicator(false); }
-inline void indicator_draw() { indicator(true); }
+void indicator_remove();
+void indicator_draw();
 void apply_settings();
 void led_refresh();
 void led_restore();

@@ -32,7 +32,7 @@ uint16_t find_font(uint8_t h) {
 // Modes 0-3 and 7 are text, 4-6 and 8-11h graphics; from 12h up (VESA included) the
 // graphics controller's miscellaneous register tells (bit 0 = graphics).
 DisplayClass classify_mode() {
-    uint8_t mode = uint8_t(res_video_call(0x0F00, 0, 0)) & 0x7F;
+    uint8_t mode = uint8_t(res_video_call_ax(0x0F00)) & 0x7F;
     bool graphics;
     if (mode <= 3 || mode == 7)
         graphics = false;
@@ -84,7 +84,7 @@ void font_load() {
     if (e) {
         uint32_t glyphs = near_ref<FontEntry>(e).glyphs;
         if (text_display()) {
-            uint16_t shape = uint16_t((res_video_call(0x0300, 0, 0), res_video_cx_dx));
+            uint16_t shape = uint16_t((res_video_call_ax(0x0300), res_video_cx_dx));
             indicator_remove();
             res_video_es_bp = glyphs;
             res_video_call(0x1110, uint16_t(h << 8), 256);
@@ -124,16 +124,16 @@ void toggle_driver() {
     s.led_mask = 0xFF;
     if (text_display()) {
         // The BIOS font back without clearing the screen: the same mode again with bit 7.
-        uint16_t page = uint16_t(res_video_call(0x0F00, 0, 0) >> 16) & 0xFF00;
-        res_video_call(0x0300, page, 0);
+        uint16_t page = uint16_t(res_video_call_ax(0x0F00) >> 16) & 0xFF00;
+        res_video_call_bx(0x0300, page);
         uint32_t cursor = res_video_cx_dx;
-        res_video_call(bda8(BDA_MODE) | 0x80, 0, 0);
+        res_video_call_ax(bda8(BDA_MODE) | 0x80);
         set_bda8(BDA_VIDEO_CONTROL, bda8(BDA_VIDEO_CONTROL) & 0x7F);
-        if (height <= 14) res_video_call(height == 14 ? 0x1111 : 0x1112, 0, 0);
+        if (height <= 14) res_video_call_ax(height == 14 ? 0x1111 : 0x1112);
         res_video_call(0x0100, 0, uint16_t(cursor));
-        res_video_call(0x0200 | (cursor & 0xFFFF0000), page, 0);
+        res_video_call_bx(0x0200 | (cursor & 0xFFFF0000), page);
     }
-    res_video_call(0x1001, uint16_t(s.remembered_border << 8), 0);
+    res_video_call_bx(0x1001, uint16_t(s.remembered_border << 8));
     led_refresh();
 }
 

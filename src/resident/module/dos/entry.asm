@@ -200,7 +200,13 @@ res_chain_video:
 ; first argument, DX = its high half, ES:BP = res_video_es_bp. Returns AX | BX << 16 and
 ; leaves CX | DX << 16 in res_video_cx_dx (read right after the return, before anything
 ; can call again).
-global res_video_call, res_video_cx_dx, res_video_es_bp
+; res_video_call_ax(ax_dx) and res_video_call_bx(ax_dx, bx) clear the arguments they
+; leave out (only the low halves count) and go on into res_video_call.
+global res_video_call, res_video_call_bx, res_video_call_ax, res_video_cx_dx, res_video_es_bp
+res_video_call_ax:
+    xor dx, dx
+res_video_call_bx:
+    xor cx, cx
 res_video_call:
     push ebx
     push esi

@@ -82,6 +82,9 @@ uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx) {
     return uint32_t(r.bx) << 16 | r.ax;
 }
 
+uint32_t res_video_call_bx(uint32_t ax_dx, uint16_t bx) { return res_video_call(ax_dx, bx, 0); }
+uint32_t res_video_call_ax(uint32_t ax_dx) { return res_video_call(ax_dx, 0, 0); }
+
 void res_far_call(uint32_t target, uint16_t ax, uint16_t cx) {
     Regs r = res::own_regs();
     r.ax = ax;
