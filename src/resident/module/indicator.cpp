@@ -56,12 +56,19 @@ void indicator(bool draw) {
     uint16_t seg = screen_segment(), off = indicator_offset();
     if (!draw && far16(seg, uint16_t(off + 2)) != MARK_CELL) return;
     uint16_t* save = saved_cells();
-    const uint8_t* text = current_record().text;
-    const uint8_t cells[INDICATOR_CELLS] = {' ', '[', text[0], text[1], text[2], ']', ' '};
+    // Drawing puts the indicator's cells in the save area first; either way the save area
+    // and the screen then trade places.
+    if (draw) {
+        const uint8_t* text = current_record().text;
+        save[0] = save[6] = uint16_t(ATTRIBUTE << 8 | ' ');
+        save[1] = MARK_CELL;
+        for (uint8_t i = 0; i < 3; ++i) save[i + 2] = uint16_t(ATTRIBUTE << 8 | text[i]);
+        save[5] = uint16_t(ATTRIBUTE << 8 | ']');
+    }
     mouse(2);
-    for (uint16_t i = 0; i < INDICATOR_CELLS; ++i, off = uint16_t(off + 2)) {
+    for (uint8_t i = 0; i < INDICATOR_CELLS; ++i, off = uint16_t(off + 2)) {
         uint16_t old = far16(seg, off);
-        set_far16(seg, off, draw ? uint16_t(ATTRIBUTE << 8 | cells[i]) : save[i]);
+        set_far16(seg, off, save[i]);
         save[i] = old;
     }
     mouse(1);

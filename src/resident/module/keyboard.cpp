@@ -103,47 +103,37 @@ void end_hold() {
 Exit condition_handler(uint16_t l, uint8_t event) {
     ResidentState& s = rs();
     uint8_t cond = record(l).condition;
-    bool release = event == RELEASE;
-    switch (cond) {
-        case 0:
-            switch_to(l);
-            return Exit::swallow;
-        case 1:
-        case 2:
-        case 4:
-        case 5:
-            if (release) {
-                if (cond == 2 || cond == 5 || s.last_make_event == NEW) {
-                    if (cond < 3)
-                        switch_to(l);
-                    else
-                        toggle_to(l);
-                }
-                reset_buffer();
-            }
-            return Exit::pass_direct;
-        case 3:
-            toggle_to(l);
-            reset_buffer();
-            return Exit::pass_direct;
-        case 6:
-            if (event == HOLD_RELEASE)
-                end_hold();
-            else if (event != HOLD_REPEAT)
-                start_hold(l);
-            return Exit::swallow;
-        default:
-            if (event == NEW) start_hold(l);
-            if (event == HOLD_REPEAT) {
-                switch_to(s.return_slot);
-                return Exit::pass_direct;
-            }
-            if (event == HOLD_RELEASE) {
-                end_hold();
-                return Exit::pass_direct;
-            }
-            return Exit::swallow;
+    if (cond == 0) {
+        switch_to(l);
+        return Exit::swallow;
     }
+    if (cond < 6) {
+        // 3 acts on the press; 1, 2, 4 and 5 on the release, 1 and 4 only when the last
+        // make event was a new key. 1 and 2 switch, 3 to 5 toggle.
+        if (cond == 3 || event == RELEASE) {
+            if (cond == 2 || cond == 3 || cond == 5 || s.last_make_event == NEW) {
+                if (cond < 3)
+                    switch_to(l);
+                else
+                    toggle_to(l);
+            }
+            reset_buffer();
+        }
+        return Exit::pass_direct;
+    }
+    // 6 holds the layout while the key is down and swallows the key; 7 and up hold it from
+    // a new key and pass the repeats and the release on.
+    if (event == HOLD_RELEASE) {
+        end_hold();
+        return cond == 6 ? Exit::swallow : Exit::pass_direct;
+    }
+    if (event == HOLD_REPEAT) {
+        if (cond == 6) return Exit::swallow;
+        switch_to(s.return_slot);
+        return Exit::pass_direct;
+    }
+    if (cond == 6 || event == NEW) start_hold(l);
+    return Exit::swallow;
 }
 
 Exit layout_matching(uint8_t event) {
