@@ -66,11 +66,7 @@ void indicator(bool draw) {
         save[5] = uint16_t(ATTRIBUTE << 8 | ']');
     }
     mouse(2);
-    for (uint8_t i = 0; i < INDICATOR_CELLS; ++i, off = uint16_t(off + 2)) {
-        uint16_t old = far16(seg, off);
-        set_far16(seg, off, save[i]);
-        save[i] = old;
-    }
+    for (uint8_t i = 0; i < INDICATOR_CELLS; ++i, off = uint16_t(off + 2)) save[i] = swap_far16(seg, off, save[i]);
     mouse(1);
 }
 

@@ -38,6 +38,8 @@ uint8_t far8(uint16_t seg, uint16_t off);
 uint16_t far16(uint16_t seg, uint16_t off);
 uint32_t far32(uint16_t seg, uint16_t off);
 void set_far16(uint16_t seg, uint16_t off, uint16_t v);
+// Stores v at seg:off and answers the word that was there.
+uint16_t swap_far16(uint16_t seg, uint16_t off, uint16_t v);
 void set_far32(uint16_t seg, uint16_t off, uint32_t v);
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t v);
@@ -93,6 +95,11 @@ inline uint32_t far32(uint16_t seg, uint16_t off) {
 inline void set_far16(uint16_t seg, uint16_t off, uint16_t v) {
     set_gs(seg);
     asm volatile("movw %1, %%gs:%0" : "=m"(*(uint16_t*)(uintptr_t)off) : "ri"(v) : "memory");
+}
+inline uint16_t swap_far16(uint16_t seg, uint16_t off, uint16_t v) {
+    set_gs(seg);
+    asm volatile("xchgw %0, %%gs:%1" : "+r"(v), "+m"(*(uint16_t*)(uintptr_t)off) : : "memory");
+    return v;
 }
 inline void set_far32(uint16_t seg, uint16_t off, uint32_t v) {
     set_gs(seg);

@@ -31,6 +31,11 @@ uint8_t far8(uint16_t seg, uint16_t off) { return platform::peek8(seg, off); }
 uint16_t far16(uint16_t seg, uint16_t off) { return platform::peek16(seg, off); }
 uint32_t far32(uint16_t seg, uint16_t off) { return platform::peek32(seg, off); }
 void set_far16(uint16_t seg, uint16_t off, uint16_t v) { platform::poke16(seg, off, v); }
+uint16_t swap_far16(uint16_t seg, uint16_t off, uint16_t v) {
+    uint16_t old = platform::peek16(seg, off);
+    platform::poke16(seg, off, v);
+    return old;
+}
 void set_far32(uint16_t seg, uint16_t off, uint32_t v) { platform::poke32(seg, off, v); }
 uint8_t in8(uint16_t port) { return platform::inb(port); }
 void out8(uint16_t port, uint8_t v) { platform::outb(port, v); }
