@@ -289,21 +289,13 @@ void keyboard_interrupt() {
         return;
     }
     Exit exit = Exit::pass;
-    if (b != 0xE0) {
-        bool done = false;
-        if (p == 0xE0) {
-            uint8_t low = b & 0x7F;
-            if (low == 0x2A || low == 0x36) {
-                done = true;
-            } else if (b == 0x9D || b == 0xB8) {
-                exit = release(b, 0xFF);
-                done = true;
-            } else if (b == 0x1D || b == 0x38) {
-                exit = press(uint8_t(b + 0x80));
-                done = true;
-            }
-        }
-        if (!done) exit = b < 0x80 ? press(b) : release(b, 0x7F);
+    uint8_t low = b & 0x7F;
+    // Behind 0E0h: the Shift fill-ins are left alone; right Ctrl and right Alt are keys of
+    // their own (make codes with bit 7, their releases matched exactly).
+    if (b != 0xE0 && !(p == 0xE0 && (low == 0x2A || low == 0x36))) {
+        uint8_t mask = 0x7F, high = 0;
+        if (p == 0xE0 && (low == 0x1D || low == 0x38)) mask = 0xFF, high = 0x80;
+        exit = b < 0x80 ? press(uint8_t(b | high)) : release(b, mask);
     }
     switch (exit) {
         case Exit::pass:
