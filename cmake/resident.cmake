@@ -7,16 +7,17 @@
 # Measured on this module: -Oz with -mregparm=3 is the smallest (see docs/resident.md).
 # The far accessors address small constant offsets (BIOS data, vectors) as objects, which
 # GCC's bounds warning mistakes for null-pointer arithmetic.
-# The -fno- options below were each measured on this module and kept where they made it
+# The options below were each measured on this module and kept where they made it
 # smaller: loop-invariant motion and hoisting make longer -m16 code here, compare chains
-# beat jump tables (38 bytes together); the "expensive" RTL passes, shrink-wrapping,
-# inlining of functions called once, full redundancy elimination and redundant extension
-# elimination took 86 bytes more (their rewrites widen registers to 32 bits and duplicate
-# saves).
+# beat jump tables; the "expensive" RTL passes, shrink-wrapping, inlining of functions
+# called once, full and partial redundancy elimination and forward propagation widen
+# registers to 32 bits or duplicate saves here. -fcall-used-esi lets functions use ESI
+# without saving it (60 bytes): the module's assembly helpers do not expect it kept, and
+# the entry stubs give the caller's registers back from the Regs record.
 set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -mregparm=3 -Wno-array-bounds
     -fno-tree-loop-im -fno-jump-tables -fno-move-loop-invariants -fno-code-hoisting
     -fno-expensive-optimizations -fno-shrink-wrap -fno-inline-functions-called-once
-    -fno-tree-fre -fno-ree)
+    -fno-tree-fre -fno-tree-pre -fno-forward-propagate -fcall-used-esi)
 
 file(GLOB VESK_RESIDENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/*.cpp)
 file(GLOB VESK_RESIDENT_DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/dos/*.cpp)

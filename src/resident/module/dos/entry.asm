@@ -5,7 +5,8 @@
 ; SS:ESP on the stack it runs on), runs on the private stack inside the block (a nested
 ; entry, already on it, continues below the current stack pointer instead of starting at
 ; the top again), clears the direction flag, sets DS = ES = CS and FS = 0040h, and calls
-; C++ (g++ -m16 -mregparm=3: 32-bit near calls, first argument in EAX, result in AL).
+; C++ (g++ -m16 -mregparm=3 -fcall-used-esi: 32-bit near calls, first argument in EAX,
+; result in AL; EBX, EDI and EBP are kept across calls, ESI is not).
 BITS 16
 CPU 386
 
@@ -150,7 +151,6 @@ hook:
 global res_chain_video
 res_chain_video:
     push ebx
-    push esi
     push edi
     push ebp
     push eax                            ; the record, found again after the call
@@ -191,7 +191,6 @@ res_chain_video:
     pop eax
     pop ebp
     pop edi
-    pop esi
     pop ebx
     o32 ret
 
@@ -209,7 +208,6 @@ res_video_call_bx:
     xor cx, cx
 res_video_call:
     push ebx
-    push esi
     push edi
     push ebp
     push es
@@ -228,7 +226,6 @@ res_video_call:
     mov [cs:res_video_cx_dx], edx
     pop ebp
     pop edi
-    pop esi
     pop ebx
     o32 ret
 
@@ -238,7 +235,6 @@ res_video_call:
 global res_far_call
 res_far_call:
     push ebx
-    push esi
     push edi
     push ebp
     push eax
@@ -248,7 +244,6 @@ res_far_call:
     add esp, 4
     pop ebp
     pop edi
-    pop esi
     pop ebx
     o32 ret
 
