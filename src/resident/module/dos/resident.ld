@@ -51,7 +51,6 @@ ASSERT(resident_stamp == 18, "build stamp at offset 18")
 ASSERT(resident_state == 22, "state fields at offset 22")
 ASSERT(__state_end == 22 + 70, "state fields are 70 bytes")
 ASSERT(SIZEOF(.init_array) == 0, "the resident module has no constructors")
-/* The short module's code and fixed data stay within 4,096 bytes; the full module is over
-   that budget for now (the size report shows by how much). */
+/* Code and fixed data of the short and of the full module stay within 4,096 bytes. */
 ASSERT(__front_end <= 4096, "short resident module: code and fixed data over 4,096 bytes")
-ASSERT(__resident_code_data <= 4608, "full resident module: code and fixed data over 4,608 bytes")
+ASSERT(__resident_code_data <= 4096, "full resident module: code and fixed data over 4,096 bytes")
