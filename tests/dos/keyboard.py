@@ -269,6 +269,9 @@ class KeyboardSession:
         return "\n".join(out)
 
 
+X_DISPLAY_LOST = "Couldn't open X11 display"
+
+
 def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=None,
              timeout=30, gap=DEFAULT_GAP, **dos_options):
     """Runs commands in windowed DOSBox, waits for file ready, sends keys, collects C:.
@@ -279,12 +282,21 @@ def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=
     seconds after the keys, so a lost key shows as a wrong result, not a timeout.
     Returns a DosResult.
     """
-    with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
-        kb.wait_file(ready)
-        kb.send(keys)
-        if filler and not kb.finished(until, FILLER_WAIT):
-            kb.send(filler)
-        return kb.finish(until)
+    for attempt in (1, 2):
+        with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
+            try:
+                kb.wait_file(ready)
+            except DosError as e:
+                # An X server of another run that is just shutting down can take the
+                # socket of the display number ours was given with it; DOSBox then
+                # cannot open the display. Nothing of the test has run yet: start over.
+                if attempt == 1 and X_DISPLAY_LOST in str(e):
+                    continue
+                raise
+            kb.send(keys)
+            if filler and not kb.finished(until, FILLER_WAIT):
+                kb.send(filler)
+            return kb.finish(until)
 
 
 def key_codes(data):
