@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds VESK.EXE and starts it in DOSBox (the default DOS machine) with the given arguments.
-# Without arguments the program starts as its settings say; try  scripts/run.sh /x
+# Without arguments the program starts as its settings say (the environment, as shipped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -23,5 +23,6 @@ CONF
 if [ -z "${DISPLAY:-}" ]; then
   echo "No X display: starting DOSBox on a private Xvfb (nothing to see; set DISPLAY to watch)."
   xvfb-run -a dosbox -conf "$drive/dosbox.conf"
+else
+  dosbox -conf "$drive/dosbox.conf"
 fi
-dosbox -conf "$drive/dosbox.conf"
