@@ -6,55 +6,25 @@
 #include "library/store.h"
 #include "platform/memory_map.h"
 #include "platform/platform.h"
+#include "platform/services.h"
 #include "resident/block.h"
 
-namespace {
-
 using platform::init_regs;
-using platform::int_call;
-
-bool dos_resize(uint16_t seg, uint16_t paras) {
-    Regs r;
-    init_regs(r);
-    r.ah = 0x4A;
-    r.es = seg;
-    r.bx = paras;
-    int_call(0x21, r);
-    return !(r.eflags & FLAG_CF);
-}
-
-uint16_t dos_alloc(uint16_t paras) {
-    Regs r;
-    init_regs(r);
-    r.ah = 0x48;
-    r.bx = paras;
-    int_call(0x21, r);
-    return (r.eflags & FLAG_CF) ? 0 : r.ax;
-}
-
-void dos_free(uint16_t seg) {
-    Regs r;
-    init_regs(r);
-    r.ah = 0x49;
-    r.es = seg;
-    int_call(0x21, r);
-}
-
-}  // namespace
 
 extern "C" [[noreturn]] void vesk_main() {
     lib::set_store(FarPtr::at(memory_map::library_store()));
     FarPtr end = lib::library_end() + 2;
     uint16_t psp = platform::psp_segment();
-    if (!dos_resize(psp, uint16_t(end.seg() + 1 - psp))) platform::dos_exit();
+    if (!svc::dos_resize(psp, uint16_t(end.seg() + 1 - psp))) platform::dos_exit();
 
     // Scratch run for the size, then the real run into a block of that size.
-    uint16_t scratch = dos_alloc(0x1000);
-    if (!scratch) platform::dos_exit();
-    uint32_t length = install::build_resident_image(uint16_t(scratch - 1));
-    dos_free(scratch);
-    uint16_t g = dos_alloc(uint16_t((length + 15) / 16));
-    if (!g) platform::dos_exit();
+    svc::Allocation scratch = svc::dos_allocate(0x1000);
+    if (!scratch.ok) platform::dos_exit();
+    uint32_t length = install::build_resident_image(uint16_t(scratch.segment - 1));
+    svc::dos_free(scratch.segment);
+    svc::Allocation block = svc::dos_allocate(uint16_t((length + 15) / 16));
+    if (!block.ok) platform::dos_exit();
+    uint16_t g = block.segment;
     install::build_resident_image(uint16_t(g - 1));
     platform::poke16(uint16_t(g - 1), 1, g);  // owner: the block itself
 
