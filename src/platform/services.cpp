@@ -175,23 +175,16 @@ void dos_set_psp(uint16_t segment) {
 }
 
 bool dos_file_size(const char* path, uint32_t& size) {
+    DosResult file = dos_open_read(path);
+    if (!file.ok) return false;
     Regs r;
     init_regs(r);
-    r.ax = 0x3D00;  // open, read only
-    r.dx = platform::near_off(path);
-    int_call(0x21, r);
-    if (r.eflags & FLAG_CF) return false;
-    uint16_t handle = r.ax;
-    init_regs(r);
     r.ax = 0x4202;  // seek to the end: DX:AX = size
-    r.bx = handle;
+    r.bx = file.value;
     int_call(0x21, r);
     bool ok = !(r.eflags & FLAG_CF);
     size = (uint32_t(r.dx) << 16) | r.ax;
-    init_regs(r);
-    r.ah = 0x3E;
-    r.bx = handle;
-    int_call(0x21, r);
+    dos_close(file.value);
     return ok;
 }
 
