@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "platform/host/sim_pc.h"
 #include "platform/memory_map.h"
 #include "resident/block.h"
+#include "shipped_library.h"
 
 namespace {
 
@@ -84,10 +83,9 @@ struct Builder : ::testing::Test {
     }
 
     void load_shipped() {
-        std::ifstream f(std::string(VESK_BINARY_DIR) + "/library.bin", std::ios::binary);
-        std::vector<uint8_t> lib((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> lib = shipped_library_bytes();
         ASSERT_GT(lib.size(), 1000u);
-        for (size_t i = 0; i < lib.size(); ++i) (store + i).write8(lib[i]);
+        copy_to_store(store, lib);
     }
 
     res::ResidentState state(uint16_t g = G) {

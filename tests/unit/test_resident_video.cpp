@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/memory_map.h"
 #include "resident/block.h"
 #include "resident/module/host/host_res.h"
+#include "shipped_library.h"
 
 namespace {
 
@@ -29,11 +28,6 @@ constexpr uint16_t CURSOR_SHAPE = 0x0607, CURSOR_POS = 0x0C28;
 struct Call {
     Regs r;  // as the previous handler received it
 };
-
-std::vector<uint8_t> file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 struct Video : ::testing::Test {
     sim::FakeBios bios;
@@ -53,9 +47,9 @@ struct Video : ::testing::Test {
     }
 
     void load_shipped(bool mark_8x14 = false) {
-        std::vector<uint8_t> lib = file(std::string(VESK_BINARY_DIR) + "/library.bin");
+        std::vector<uint8_t> lib = shipped_library_bytes();
         ASSERT_GT(lib.size(), 1000u);
-        for (size_t i = 0; i < lib.size(); ++i) (store + i).write8(lib[i]);
+        copy_to_store(store, lib);
         if (mark_8x14) lib::library_toggle_mark(lib::library_find(lib::KIND_FONT, 1).data);
     }
 
