@@ -168,7 +168,7 @@ bool name_release_record(uint16_t seg) {
         return s;
     };
     if (sum() != platform::peek16(seg, length)) return false;
-    for (uint16_t i = 0; i < res::SIGNATURE_SIZE; ++i) platform::poke8(seg, uint16_t(2 + i), res::SIGNATURE[i]);
+    platform::copy_to_far(seg, 2, res::SIGNATURE, res::SIGNATURE_SIZE);
     platform::poke8(seg, 10, 0);
     platform::poke16(seg, length, sum());
     return true;

@@ -71,7 +71,7 @@ void build_default_font() {
     constexpr uint16_t GLYPHS = DATA_OFFSET + 2;  // behind header, name and height
     platform::poke16(work, 0, font_payload(h));
     platform::poke8(work, 2, KIND_FONT);
-    for (uint8_t i = 0; i < NAME_SIZE; ++i) platform::poke8(work, uint16_t(RECORD_HEADER + i), uint8_t(DEFAULT_FONT_NAME[i]));
+    platform::copy_to_far(work, RECORD_HEADER, DEFAULT_FONT_NAME, NAME_SIZE);
     platform::poke16(work, DATA_OFFSET, h);
     for (uint16_t c = 0; c < 256; ++c)
         for (uint8_t r = 0; r < h; ++r) {
