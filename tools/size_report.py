@@ -6,15 +6,7 @@ import struct
 import subprocess
 import sys
 
-
-def symbols(elf):
-    out = subprocess.run(["nm", elf], check=True, capture_output=True, text=True).stdout
-    syms = {}
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) == 3:
-            syms[parts[2]] = int(parts[0], 16)
-    return syms
+from resident_module import symbols  # the same nm reading as the module build
 
 
 def library_objects(exe):
