@@ -224,7 +224,7 @@ TEST(Slide, ThirtyFiveStepsLeaveTheEditorImageOnTheRight) {
         EXPECT_EQ(platform::peek16(scratch, uint16_t((r * 80 + 30) * 2)), 0x0100 | 30);
         EXPECT_EQ(platform::peek16(scratch, uint16_t((r * 80 + 31) * 2)), 0x0100 | 76);
     }
-    EXPECT_EQ(platform::peek16(0xB800, 0), uint16_t(' ' | colour_table_colour.entry[1] << 8));
+    EXPECT_EQ(platform::peek16(0xB800, 0), uint16_t(' ' | documented::colour_table[colour::SCREEN_LINES] << 8));
     slide_out(false);
     for (uint8_t c : {0, 31, 45, 79})
         EXPECT_EQ(platform::peek16(0xB800, uint16_t((12 * 80 + c) * 2)), 0x0100 | c);
@@ -299,7 +299,7 @@ TEST_F(NameDialog, CloseBoxEscCancels) {
     EXPECT_TRUE(accepted.empty());
     EXPECT_FALSE(dialog.panel.flags & panel_flag::OPEN);
     EXPECT_EQ(follow_ups, 1);
-    EXPECT_EQ(colour_of(colour::SHADOW), colour_table_colour.entry[colour::SHADOW]);
+    EXPECT_EQ(colour_of(colour::SHADOW), colour(colour::SHADOW));  // the plain palette swapped back
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(Menus, ThreeLevelsOpenTopPanelFirstBarClickClosesBoth) {
     EXPECT_EQ(top_level_bit(), 0x40);
 }
 
-TEST_F(Menus, DisabledItemsAreSkippedWithTheDriverResident) {
+TEST_F(Menus, UpAndDownWrapAndSkipDisabledItems) {
     config::set_driver_items(true, true);
     press(key::ALT_D);
     EXPECT_EQ(driver_menu.current, DRV_UNINSTALL);  // Install disabled: normalised forward
@@ -91,6 +91,16 @@ TEST_F(Menus, DisabledItemsAreSkippedWithTheDriverResident) {
     press(KEY_I);  // the disabled item's key is consumed and does nothing
     EXPECT_EQ(driver_menu.current, DRV_UNINSTALL);
     EXPECT_TRUE(driver_menu.flags & panel_flag::OPEN);
+    // Setup's first and last entries are enabled: the wraps land on them directly.
+    press(key::ALT_S);
+    ASSERT_EQ(setup_menu.current, SET_AUTOABOUT);
+    press(key::UP);
+    EXPECT_EQ(setup_menu.current, SET_SAVE);
+    EXPECT_EQ(text(8, 44, 22), " Save Changes Ctrl-F2 ");
+    EXPECT_EQ(attr(8, 44), colour(8)) << "drawn selected";
+    press(key::DOWN);
+    EXPECT_EQ(setup_menu.current, SET_AUTOABOUT);
+    EXPECT_EQ(attr(2, 44), colour(8)) << "drawn selected";
 }
 
 TEST_F(Menus, NotRemovableDriverDisablesBothItems) {
@@ -227,26 +237,39 @@ TEST_F(Menus, ScreenModeStaysEgaWithoutVga) {
 }
 
 TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
-    static bool notice_palette;
-    static int retraces;
+    int retraces = 0;
+    // The notice as it stands while the retraces are waited for: 29 x 4 centred at row 5,
+    // so columns 23..51; the title (10 bytes with its 0xFF) from column 9.
+    std::string notice_text;
+    uint8_t title = 0, frame = 0, interior = 0, shadow_right = 0, shadow_below = 0;
     startup::State keep = startup::state;
     startup::state.video_vector = far_addr(0xF000, 0xFF00);  // answers no installation check
-    sim::pc().port_in = [](uint16_t port) -> uint8_t {
-        if (port == 0x3DA) return uint8_t((++retraces & 1) ? 0x08 : 0x00);
-        return 0xFF;
+    sim::pc().port_in = [&](uint16_t port) -> uint8_t {
+        if (port != 0x3DA) return 0xFF;
+        if (retraces++ == 0) {
+            notice_text = text(7, 25, 25);
+            title = attr(5, 23 + 9);
+            frame = attr(5, 23);
+            interior = attr(6, 24);
+            shadow_right = attr(6, 52);
+            shadow_below = attr(11, 25);
+        }
+        return uint8_t((retraces & 1) ? 0x08 : 0x00);
     };
     config::set_driver_items(true, true);
     press(key::ALT_D);
     ASSERT_EQ(driver_menu.current, DRV_UNINSTALL);
-    notice_palette = false;
-    install::Removal result = shell::uninstall_from_menu(&driver_menu, [] {
-        notice_palette = colour_of(2) == colour_table_colour.entry[colour::NOTICE_PALETTE];
-        return install::Removal::removed;
-    });
+    install::Removal result = shell::uninstall_from_menu(&driver_menu, [] { return install::Removal::removed; });
     EXPECT_EQ(result, install::Removal::removed);
-    EXPECT_TRUE(notice_palette);
+    EXPECT_EQ(notice_text, "Successfully uninstalled.");
+    // Notices draw title, frame, interior and shadow in the notice palette, indices 89..92.
+    EXPECT_EQ(title, colour(89));
+    EXPECT_EQ(frame, colour(90));
+    EXPECT_EQ(interior, colour(91));
+    EXPECT_EQ(shadow_right, colour(92));
+    EXPECT_EQ(shadow_below, colour(92));
     EXPECT_GE(retraces, 80);  // 40 retraces waited for
-    EXPECT_EQ(colour_of(2), colour(2));
+    for (uint8_t i = 2; i <= 5; ++i) EXPECT_EQ(colour_of(i), colour(i)) << "swapped back: index " << int(i);
     EXPECT_FALSE(driver_menu.items[DRV_INSTALL].flags & item_flag::DISABLED);
     EXPECT_TRUE(driver_menu.items[DRV_UNINSTALL].flags & item_flag::DISABLED);
     EXPECT_EQ(driver_menu.current, DRV_INSTALL);

@@ -31,12 +31,40 @@ TEST_F(Screen, MonochromePortTakesSegmentB000AndTheTablePassedAsMonochrome) {
     sim::pc().at(0x40, 0x63) = 0xB4;
     init_screen(colour_table_colour, colour_table_mono, DESKTOP, "", "x");
     EXPECT_EQ(geometry.video_segment, 0xB000);
-    EXPECT_EQ(colour_of(colour::DESKTOP), colour_table_mono.entry[0]);
-    EXPECT_EQ(sim::pc().at(0xB000, 161), colour_table_mono.entry[0]);  // row 1, column 0
+    EXPECT_EQ(sim::pc().at(0xB000, 161), documented::mono_table[colour::DESKTOP]);  // row 1, column 0
     EXPECT_EQ(sim::pc().at(0xB000, 160), 0xDF);
+    for (int i = 0; i < documented::COLOUR_COUNT; ++i)
+        EXPECT_EQ(colour_of(uint8_t(i)), documented::mono_table[i]) << "monochrome index " << i;
     // Start-up passes the colour table twice when VGA is active: it is used at B000 too.
     init_screen(colour_table_colour, colour_table_colour, DESKTOP, "", "x");
-    EXPECT_EQ(colour_of(colour::DESKTOP), colour_table_colour.entry[0]);
+    for (int i = 0; i < documented::COLOUR_COUNT; ++i)
+        EXPECT_EQ(colour_of(uint8_t(i)), documented::colour_table[i]) << "colour index " << i;
+}
+
+// A table whose every entry differs shows which index each part of a window is drawn in,
+// where the real tables give several parts the same attribute.
+TEST_F(Screen, EachPartOfAWindowTakesItsOwnColourIndex) {
+    ColourTable by_index;
+    for (uint8_t i = 0; i < COLOUR_COUNT; ++i) by_index.entry[i] = uint8_t(0x80 | i);
+    init_screen(by_index, by_index, DESKTOP, "", "x");
+    EXPECT_EQ(attr(12, 40), 0x80) << "desktop: index 0";
+    EXPECT_EQ(attr(0, 5), 0x81) << "top line: index 1";
+    EXPECT_EQ(attr(24, 5), 0x81) << "bottom line: index 1";
+    WindowDef d = {&frame_double, 10, 5, 20, 4, "\xFF T \0" "ab"};
+    ASSERT_TRUE(open_window(d));
+    EXPECT_EQ(attr(5, 10 + 8), 0x82) << "title: index 2";  // 4 bytes counted: from column 8
+    EXPECT_EQ(attr(5, 10), 0x83) << "frame corner: index 3";
+    EXPECT_EQ(attr(5, 12), 0x83) << "top frame run: index 3";
+    EXPECT_EQ(attr(6, 10), 0x83) << "left frame: index 3";
+    EXPECT_EQ(attr(10, 15), 0x83) << "bottom frame run: index 3";
+    EXPECT_EQ(attr(6, 11), 0x84) << "interior: index 4";
+    EXPECT_EQ(attr(7, 12), 0x84) << "body text: index 4";
+    EXPECT_EQ(text(7, 12, 2), "ab");
+    EXPECT_EQ(attr(6, 30), 0x85) << "right shadow: index 5";
+    EXPECT_EQ(attr(11, 12), 0x85) << "bottom shadow: index 5";
+    write_window_text(colour::FRAME, 2, 3, "cd\xFF\x06\x03\x07" "ef");
+    EXPECT_EQ(attr(8, 12), 0x83) << "window text in the colour it is given";
+    EXPECT_EQ(attr(8, 16), 0x87) << "window text after a colour change";
 }
 
 TEST_F(Screen, CentredWindowIsPlacedAndItsPositionWrittenBack) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "documented_colours.h"
 #include "platform/host/fake_bios.h"
 #include "ui/dialog.h"
 #include "ui/menu_tree.h"
@@ -80,5 +81,6 @@ struct UiFixture : ::testing::Test {
     std::string text(int row, int col, int n) const { return bios.row_text(row).substr(col, n); }
     std::string text_at(int row, int col, int n) const { return text(row, col, n); }
     uint8_t attr(int row, int col) const { return bios.attr(row, col); }
-    static uint8_t colour(uint8_t index) { return ui::colour_table_colour.entry[index]; }
+    // The documented attribute of a colour index on a colour adapter.
+    static uint8_t colour(uint8_t index) { return documented::colour_table[index]; }
 };
