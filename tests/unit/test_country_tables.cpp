@@ -34,9 +34,10 @@ class CountryTablesTest : public ::testing::TestWithParam<Case> {
 TEST_P(CountryTablesTest, WritesOnlyTablesOfOurLength) {
     const Case& c = GetParam();
     bios.install();
-    // Our tables: distinct from what DOS holds (0x5A filler), with the Cyrillic a to A.
+    // Our tables: patterns that differ in every byte from the built-in defaults, so writing
+    // the defaults in place of the live tables shows. DOS holds a 0x5A filler.
     auto& s = data::settings_block;
-    for (unsigned i = 0; i < 0x80; ++i) s.upcase.table[i] = data::default_upcase(uint8_t(0x80 + i));
+    for (unsigned i = 0; i < 0x80; ++i) s.upcase.table[i] = uint8_t(0xFF - i);
     for (unsigned i = 0; i < 0x100; ++i) s.sort.table[i] = uint8_t(i ^ 0x33);
     for (const auto& [id, t] : c.dos) {
         std::memset(&sim::pc().at(TABLE_SEG, t.off), 0x5A, 0x200);
@@ -75,7 +76,7 @@ TEST_P(CountryTablesTest, WritesOnlyTablesOfOurLength) {
         const uint8_t* src = ids[k] == 6 ? s.sort.table : s.upcase.table;
         if (c.written[k]) {
             EXPECT_EQ(std::memcmp(at + 2, src, ours), 0) << c.what << " id " << int(ids[k]);
-            if (ids[k] != 6) EXPECT_EQ(at[2 + 0x20], 0x80) << "0xA0 upper-cases to 0x80";
+            if (ids[k] != 6) EXPECT_EQ(at[2 + 0x20], 0xDF) << "0xA0 upper-cases to our table's 0xDF";
         } else {
             for (int i = 2; i < 0x200; ++i) ASSERT_EQ(at[i], 0x5A) << c.what << " id " << int(ids[k]) << " byte " << i;
         }
