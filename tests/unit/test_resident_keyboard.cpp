@@ -371,12 +371,15 @@ TEST_F(Keyboard, GreyKeysAndShiftFillIns) {
 TEST_F(Keyboard, Translation) {
     load_shipped();  // Russian current
     install();
+    constexpr int RUSSIAN = 1, ALTERNATE = 2;
     struct Case {
         std::vector<uint8_t> bytes;
         uint16_t key;
+        int layout = RUSSIAN;
     };
     // Russian characters from the shipped body: 'q' key 0xA9, ';' key 0xA6 / 0x86,
-    // 'h' key 0xE0, Shift+'/' 0xF0.
+    // 'h' key 0xE0, Shift+'/' 0xF0. The Alternate body gives a blank for both ends of the
+    // translated range, Shift+'1' ('!' 0x21) and Shift+'`' ('~' 0x7E).
     const Case cases[] = {
         {{0x10, 0x90}, 0x10A9},
         {{0x27, 0xA7}, 0x27A6},
@@ -386,9 +389,13 @@ TEST_F(Keyboard, Translation) {
         {{0x2A, 0x35, 0xB5, 0xAA}, 0x00F0},                          // 0xF0 with scan code 0
         {{0x37, 0xB7}, 0x372A},                                      // above 35h: untranslated
         {{0x39, 0xB9}, 0x3920},                                      // space bar: untranslated
+        {{0x2A, 0x02, 0x82, 0xAA}, 0x0220, ALTERNATE},               // '!': first translated
+        {{0x2A, 0x29, 0xA9, 0xAA}, 0x2920, ALTERNATE},               // '~': last translated
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "first byte " << std::hex << int(c.bytes[0]));
+        SCOPED_TRACE(::testing::Message() << "first byte " << std::hex << int(c.bytes[0])
+                                          << " second " << int(c.bytes[1]) << " layout " << c.layout);
+        make_current(c.layout);
         clear_keys();
         for (uint8_t b : c.bytes) feed(b);
         EXPECT_EQ(keys(), std::vector<uint16_t>{c.key});
