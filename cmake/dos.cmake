@@ -6,7 +6,7 @@ set(VESK_DOS_FLAGS
   -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
   -ffunction-sections -fdata-sections -fno-stack-protector -fno-builtin
-  -mpreferred-stack-boundary=2 -fomit-frame-pointer -malign-data=abi -Wall -Wextra)
+  -mpreferred-stack-boundary=2 -fomit-frame-pointer -malign-data=abi -mregparm=3 -Wall -Wextra)
 
 file(GLOB VESK_DOS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/dos/*.cpp)
 file(GLOB VESK_DOS_ASM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/dos/*.asm)

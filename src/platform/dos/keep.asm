@@ -30,7 +30,8 @@ keep_ss:    dw 0
 dos_sp:     dw 0
 dos_ss:     dw 0
 
-; void vesk_keep(uint32_t psp, uint32_t paras)   -- cdecl, 32-bit return address
+; void vesk_keep(uint32_t psp, uint32_t paras)   -- regparm(3): EAX = psp, EDX = paras;
+; 32-bit return address
 global vesk_keep
 vesk_keep:
     push ebp
@@ -42,11 +43,7 @@ vesk_keep:
     push fs
     push gs
     pushfd
-    ; [esp] eflags, gs +4, fs +6, es +8, ds +10, edi +12, esi +16, ebx +20, ebp +24,
-    ; ret +28, psp +32, paras +36
-    mov bx, [esp+32]
-    mov dx, [esp+36]
-    mov es, bx
+    mov es, ax                  ; the prefix; DX = paragraphs to keep
     mov word [es:0x0A], .continue
     mov [es:0x0C], cs
     mov [cs:keep_esp], esp

@@ -1,5 +1,6 @@
 ; Moves the running program to another segment and continues there.
-; void vesk_relocate(uint32_t new_psp, uint32_t paras)   -- cdecl, 32-bit return address
+; void vesk_relocate(uint32_t new_psp, uint32_t paras)   -- regparm(3): EAX = new_psp,
+; EDX = paras; 32-bit return address
 ; Copies paras paragraphs from our program prefix (vesk_psp_segment) to new_psp, top
 ; paragraph first, with interrupts off; this call's own frame is part of the copy, so
 ; returning from it works at the new place. Then CS, DS, ES and SS move by the distance.
@@ -16,10 +17,9 @@ vesk_relocate:
     push esi
     push edi
     push ebx
-    ; [esp] ebx, edi +4, esi +8, ebp +12, ret +16, new_psp +20, paras +24
-    mov dx, [esp+20]            ; new prefix
+    mov ecx, edx                ; paragraphs
+    mov dx, ax                  ; new prefix
     mov bx, [vesk_psp_segment]  ; old prefix
-    mov ecx, [esp+24]
     pushf
     cli
     cld

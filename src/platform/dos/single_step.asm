@@ -78,7 +78,8 @@ vesk_int01_entry:
     pop ds
     iret                        ; the traced FLAGS come back, DF and TF included
 
-; void vesk_traced_call(uint32_t vector_off)   -- cdecl, 32-bit return address
+; void vesk_traced_call(uint32_t vector_off)   -- regparm(3): EAX = vector_off; 32-bit
+; return address
 ; Calls the handler at 0:vector_off as INT would, with TF set, AH = A1h, DS = ES = 0.
 ; The POPF that sets TF is followed by one NOP, so the first trap comes with the far call
 ; as the next instruction and the next one at the handler's entry, with the call as the
@@ -93,8 +94,7 @@ vesk_traced_call:
     push es
     push fs
     push gs
-    ; [esp] gs, fs, es, ds, edi +8, esi +12, ebx +16, ebp +20, ret +24, vector_off +28
-    mov bx, [esp+28]
+    mov bx, ax
     xor ax, ax
     mov ds, ax
     mov es, ax
