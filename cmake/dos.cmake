@@ -8,12 +8,24 @@ set(VESK_DOS_FLAGS
   -ffunction-sections -fdata-sections -fno-stack-protector -fno-builtin
   -mpreferred-stack-boundary=2 -fomit-frame-pointer -malign-data=abi -mregparm=3 -Wall -Wextra)
 
+# The transient program's size options, each measured on the whole program (code plus
+# initialised data) and kept only where it made it smaller: -Oz 1,009 bytes less than -Os;
+# then jump tables off 22, loop-invariant motion off 74 and 177, the "expensive" RTL
+# passes off 335, shrink-wrapping off 40, inlining of functions called once off 86. Not
+# kept: code hoisting, full and partial redundancy elimination, forward propagation, loop
+# header copying, value-range propagation and -fcall-used-esi (each larger), -fno-gcse
+# (the inline asm then no longer compiles). Hot loops that need speed over size can ask for
+# it per function with __attribute__((optimize("O2"))).
+set(VESK_PROGRAM_FLAGS ${VESK_DOS_FLAGS} -Oz -fno-jump-tables -fno-tree-loop-im
+    -fno-move-loop-invariants -fno-expensive-optimizations -fno-shrink-wrap
+    -fno-inline-functions-called-once)
+
 file(GLOB VESK_DOS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/dos/*.cpp)
 file(GLOB VESK_DOS_ASM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/dos/*.asm)
 
 add_library(vesk_dos_objs OBJECT ${VESK_PORTABLE_SOURCES} ${VESK_DOS_PLATFORM})
 target_include_directories(vesk_dos_objs PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(vesk_dos_objs PRIVATE ${VESK_DOS_FLAGS})
+target_compile_options(vesk_dos_objs PRIVATE ${VESK_PROGRAM_FLAGS})
 # The build type's host flags (-g, -O0) do not belong in the DOS objects.
 set_target_properties(vesk_dos_objs PROPERTIES COMPILE_OPTIONS_Debug "")
 

@@ -14,7 +14,7 @@
 # registers to 32 bits or duplicate saves here. -fcall-used-esi lets functions use ESI
 # without saving it (60 bytes): the module's assembly helpers do not expect it kept, and
 # the entry stubs give the caller's registers back from the Regs record.
-set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -mregparm=3 -Wno-array-bounds
+set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -Wno-array-bounds
     -fno-tree-loop-im -fno-jump-tables -fno-move-loop-invariants -fno-code-hoisting
     -fno-expensive-optimizations -fno-shrink-wrap -fno-inline-functions-called-once
     -fno-tree-fre -fno-tree-pre -fno-forward-propagate -fcall-used-esi)
