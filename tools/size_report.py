@@ -23,10 +23,10 @@ def library_objects(exe):
     return len(data), start, len(data) - start, count, need
 
 
-def row(label, value, limit=None):
+def row(label, value, limit=None, what=""):
     text = f"  {label:<28}{value:>8,} bytes"
     if limit:
-        text += f"   of {limit:,} ({100.0 * value / limit:.1f}%)"
+        text += f"   of {limit:,}{what} ({100.0 * value / limit:.1f}%)"
     print(text)
 
 
@@ -44,12 +44,13 @@ def main():
     bss = s["__bss_end"] - s["__bss_start"] - s["STACK_SIZE"]
     stack = s["STACK_SIZE"]
     print("Vesk size report")
-    print("Transient program")
-    row("code segment", code, 0x10000)
+    budget = s["SEGMENT_BUDGET"]
+    print(f"Transient program (each segment's budget {budget:,} of 65,536 bytes)")
+    row("code segment", code, budget, " budget")
     row("initialised data", data)
     row("uninitialised data (bss)", bss)
     row("stack", stack)
-    row("data segment in all", s["__bss_end"], 0x10000)
+    row("data segment in all", s["__bss_end"], budget, " budget")
     size, lib_off, lib_size, objects, need = library_objects(args.exe)
     print("Program file")
     row("VESK.EXE", size)

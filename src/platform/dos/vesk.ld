@@ -11,6 +11,9 @@ SCRATCH_SCREEN_PARAS = 0x200;   /* a screen plus the columns a slide displaces *
 MACRO_STORE_PARAS = 0x200;
 WORK_REGION_PARAS = 0x400;      /* Default Font at 0, scratch glyph set at 0x2000 */
 __library_capacity_paras = 0x3000;
+/* Each of the two segments may grow to 56 KB; the last 8 KB of each stay free so that the
+   whole environment fits with room to spare (docs/architecture.md: what to do near it). */
+SEGMENT_BUDGET = 0xE000;
 
 SECTIONS
 {
@@ -52,6 +55,6 @@ SECTIONS
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) *(.fini_array*) *(.dtors*) }
 }
 
-ASSERT(__code_size <= 0x10000, "code segment overflows 64 KB")
-ASSERT(__bss_end <= 0x10000, "data segment (data, bss, stack) overflows 64 KB")
+ASSERT(__code_size <= SEGMENT_BUDGET, "code segment over its budget of 56 KB")
+ASSERT(__bss_end <= SEGMENT_BUDGET, "data segment (data, bss, stack) over its budget of 56 KB")
 ASSERT(SIZEOF(.init_array) == 0, "a global constructor would never run")
