@@ -28,6 +28,7 @@ target_include_directories(vesk_dos_objs PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(vesk_dos_objs PRIVATE ${VESK_PROGRAM_FLAGS})
 # The build type's host flags (-g, -O0) do not belong in the DOS objects.
 set_target_properties(vesk_dos_objs PROPERTIES COMPILE_OPTIONS_Debug "")
+add_dependencies(vesk_dos_objs check_layers)
 
 set(VESK_ASM_OBJS)
 foreach(src ${VESK_DOS_ASM})

@@ -13,7 +13,6 @@
 #include "platform/memory_map.h"
 #include "platform/services.h"
 #include "resident/block.h"
-#include "startup/startup.h"
 
 namespace install {
 
@@ -150,8 +149,8 @@ void hook_vector(uint8_t n, FarAddr handler, uint16_t save_seg, uint16_t save_of
 
 void swap_vector_tables() {
     platform::irq_disable();
-    for (uint16_t i = 0; i < sizeof startup::state.vectors; i += 4) {
-        uint32_t* saved = reinterpret_cast<uint32_t*>(startup::state.vectors + i);
+    for (uint16_t i = 0; i < sizeof start_state.vectors; i += 4) {
+        uint32_t* saved = reinterpret_cast<uint32_t*>(start_state.vectors + i);
         uint32_t live = platform::peek32(0, i);
         platform::poke32(0, i, *saved);
         *saved = live;
@@ -174,11 +173,11 @@ bool name_release_record(uint16_t seg) {
     return true;
 }
 
-void install_driver() {
+Refusal install_driver(uint16_t tsr_segment, void (*announce)(uint16_t segment)) {
     using namespace data::option;
     const auto& settings = data::settings_block;
-    if (startup::query_resident().segment) startup::console_exit(console::Message::already_installed);
-    startup::restore_vectors();
+    if (query_resident().segment) return Refusal::already_installed;
+    restore_vectors();
 
     // Give back our own memory, take the largest free area and continue at its top, so the
     // lowest memory is free for the block. Nothing allocates until the search.
@@ -194,7 +193,7 @@ void install_driver() {
     if (!a.ok || s < need + bound + 1) {
         if (a.ok) svc::dos_free(a.segment);
         if (probe.ok) svc::dos_free(probe.segment);
-        startup::console_exit(console::Message::no_memory);
+        return Refusal::no_memory;
     }
     uint16_t new_psp = uint16_t(a.segment + s - need);
     svc::dos_free(a.segment);
@@ -207,8 +206,8 @@ void install_driver() {
     uint32_t length = build_resident_image(uint16_t(a.segment - 1));
     uint16_t p = uint16_t((length + 15) / 16);
 
-    BlockChoice g = place_block(p, startup::state.line.tsr_segment, new_psp);
-    if (!g.found) startup::console_exit(console::Message::no_memory);
+    BlockChoice g = place_block(p, tsr_segment, new_psp);
+    if (!g.found) return Refusal::no_memory;
     svc::dos_resize(g.segment, p);
     build_resident_image(uint16_t(g.segment - 1));
 
@@ -226,9 +225,8 @@ void install_driver() {
     platform::copy_to_far(g.segment, FIELD_SOUND, timing, sizeof timing);
     platform::poke16(uint16_t(g.segment - 1), 1, g.segment);
 
-    startup::reset_video();
-    console::print_rich(console::banner());
-    console::print_installed(g.segment);
+    reset_video();
+    announce(g.segment);
 
     if (settings.numlock_state == NUMLOCK_ON || settings.numlock_state == NUMLOCK_OFF) {
         uint8_t flags = bda::read8(VESK_BDA_OFF(kbd_flags));
@@ -251,7 +249,7 @@ void install_driver() {
 }
 
 Removal uninstall_driver(bool from_environment) {
-    startup::Resident r = startup::query_resident();
+    Resident r = query_resident();
     if (!r.removable()) return Removal::not_resident;
     uint16_t seg = r.segment;
     if (!same_build(seg)) return Removal::other_build;

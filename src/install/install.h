@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "install/start_state.h"
 #include "platform/platform.h"
 
 namespace install {
@@ -27,9 +28,16 @@ void swap_vector_tables();
 // sum, names it "<<Vesk>>" and stores the new check sum. Returns whether it did.
 bool name_release_record(uint16_t seg);
 
-// The whole installation; ends the program (with "Already installed." when a driver
-// answers, or a message when no memory block can take the driver).
-[[noreturn]] void install_driver();
+enum class Refusal : uint8_t {
+    already_installed,  // a driver answers the installation check
+    no_memory,          // no block can take the driver, or too little memory to build it
+};
+
+// The whole installation. Once the driver is resident the video is reset, `announce` prints
+// the installed message with the block's segment, the driver is switched on and the program
+// ends inside (it never returns then). A refused installation returns why; nothing is
+// hooked then and the caller ends the program with its message.
+Refusal install_driver(uint16_t tsr_segment, void (*announce)(uint16_t segment));
 
 enum class Removal : uint8_t {
     removed,

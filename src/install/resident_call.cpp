@@ -3,7 +3,7 @@
 
 #include "install/module_image.h"
 #include "platform/platform.h"
-#include "startup/startup.h"
+#include "install/start_state.h"
 
 namespace install {
 
@@ -30,7 +30,7 @@ bool same_build(uint16_t seg) {
 
 uint16_t answering_driver() {
     uint16_t seg = ask(platform::peek32(0, 0x10 * 4));
-    if (!seg) seg = ask(startup::state.video_vector);
+    if (!seg) seg = ask(start_state.video_vector);
     return seg;
 }
 

@@ -296,4 +296,19 @@ bool dos_file_size(const char* path, uint32_t& size) {
     return ok;
 }
 
+bool program_path(char* out, uint16_t size) {
+    constexpr uint16_t PSP_ENV_SEG = 0x2C;
+    uint16_t env = platform::peek16(platform::psp_segment(), PSP_ENV_SEG);
+    uint16_t off = 0;
+    while (off < 0x7FFF && (platform::peek8(env, off) || platform::peek8(env, uint16_t(off + 1)))) ++off;
+    off = uint16_t(off + 2);
+    if (platform::peek16(env, off) < 1) return false;
+    off = uint16_t(off + 2);
+    for (uint16_t i = 0; i + 1 < size; ++i) {
+        out[i] = char(platform::peek8(env, uint16_t(off + i)));
+        if (!out[i]) return i > 0;
+    }
+    return false;
+}
+
 }  // namespace svc

@@ -125,3 +125,12 @@ DosResult dos_open_read(const char* path);
 DosResult dos_read_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count);
 
 }  // namespace svc
+
+namespace svc {
+
+// The program's own path, which DOS puts behind the strings of the environment block named
+// at offset 2Ch of the program prefix (read from memory, no call). False when the block
+// holds none or it does not fit `size` bytes with its terminator.
+bool program_path(char* out, uint16_t size);
+
+}  // namespace svc

@@ -104,6 +104,12 @@ void grid_save_index(Panel* grid);    // after_open of value grids
 void grid_on_close(Panel* grid);      // on_close of value grids
 void close_item(Panel* p, PanelItem* item, uint16_t key);  // item handler that closes
 
+// A value list: toggle routine, byte variable, value count, value strings.
+constexpr Panel value_list(PanelCallback toggle, uint8_t* variable, uint8_t count, const char* const* values) {
+    return Panel{nullptr, toggle, nullptr, count, panel_flag::VALUE_LIST | panel_flag::CALLBACKS, nullptr,
+                 nullptr, 0, nullptr, variable, values, 0};
+}
+
 // Key-list handlers shared by the standard key lists.
 void key_prev(Panel* p, const Event& ev, EventRecord* rec);
 void key_next(Panel* p, const Event& ev, EventRecord* rec);

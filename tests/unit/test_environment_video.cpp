@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host/fake_bios.h"
-#include "startup/shell.h"
+#include "shell/shell.h"
 
 namespace {
 

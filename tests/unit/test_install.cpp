@@ -8,7 +8,7 @@
 #include "data/settings_block.h"
 #include "install/install.h"
 #include "platform/host/fake_bios.h"
-#include "startup/startup.h"
+#include "install/start_state.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ TEST(Uninstall, RefusesWithoutTouchingAnything) {
                 r.bx = SEG;
             }
         });
-        startup::state.video_vector = driver;
+        install::start_state.video_vector = driver;
         sim::pc().set_vector(0x10, driver);
         if (c.signature) std::memcpy(&sim::pc().at(SEG - 1, 8), "<<Vesk>>", 8);
         for (uint16_t i = 0; i < 0x60; ++i) sim::pc().at(SEG, i) = uint8_t(0xA0 + i);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "config/key_names.h"
+#include "kbdtools/key_names.h"
 
 namespace {
 

@@ -272,7 +272,7 @@ struct NameDialog : UiFixture {
         accepted.clear();
         follow_ups = globals = 0;
         register_key(key::CTRL_F2, global, nullptr);
-        open_root_panel(&menus::menu_bar);
+        open_root_panel(&shell::menus::menu_bar);
         open_panel(&dialog.panel);
     }
 };

@@ -1,15 +1,16 @@
 // Dispatcher and panel engine on the environment's menu tree: eligibility by level, Alt keys,
 // disabled items, value fields, the Repeat Rate grid, FastKey, the exit question.
-#include "config/options.h"
 #include "data/settings_block.h"
-#include "startup/shell.h"
-#include "startup/startup.h"
+#include "install/start_state.h"
+#include "shell/options.h"
+#include "shell/shell.h"
 #include "ui_fixture.h"
 
 namespace {
 
 using namespace ui;
-using namespace ui::menus;
+using namespace shell::menus;
+using namespace help;
 using data::settings_block;
 
 constexpr uint16_t KEY_I = 0x1749, KEY_N = 0x314E, KEY_F = 0x2146, KEY_H = 0x2348;
@@ -20,7 +21,7 @@ struct Menus : UiFixture {
         UiFixture::SetUp();
         saved = settings_block;
         settings_block = data::default_settings();
-        config::prepare_option_menus({false, false, false});
+        shell::prepare_option_menus({false, false, false});
         menu_bar.current = 0;
         open_root_panel(&menu_bar);
     }
@@ -81,7 +82,7 @@ TEST_F(Menus, ThreeLevelsOpenTopPanelFirstBarClickClosesBoth) {
 }
 
 TEST_F(Menus, UpAndDownWrapAndSkipDisabledItems) {
-    config::set_driver_items(true, true);
+    shell::set_driver_items(true, true);
     press(key::ALT_D);
     EXPECT_EQ(driver_menu.current, DRV_UNINSTALL);  // Install disabled: normalised forward
     press(key::UP);  // over Install, wrap, over Graphics Support
@@ -104,10 +105,10 @@ TEST_F(Menus, UpAndDownWrapAndSkipDisabledItems) {
 }
 
 TEST_F(Menus, NotRemovableDriverDisablesBothItems) {
-    config::set_driver_items(true, false);
+    shell::set_driver_items(true, false);
     EXPECT_TRUE(driver_menu.items[DRV_INSTALL].flags & item_flag::DISABLED);
     EXPECT_TRUE(driver_menu.items[DRV_UNINSTALL].flags & item_flag::DISABLED);
-    config::set_driver_items(false, false);
+    shell::set_driver_items(false, false);
     EXPECT_FALSE(driver_menu.items[DRV_INSTALL].flags & item_flag::DISABLED);
     EXPECT_TRUE(driver_menu.items[DRV_UNINSTALL].flags & item_flag::DISABLED);
 }
@@ -206,9 +207,9 @@ TEST_F(Menus, ExitQuestionEscAndNoKeepTheEnvironment) {
 }
 
 TEST_F(Menus, TwoHundredLineEmulationDisablesHelpScreenModeAndF1) {
-    startup::State keep = startup::state;
-    startup::state.emulation_200 = true;
-    startup::state.resident = {0, 0};
+    install::StartState keep = install::start_state;
+    install::start_state.emulation_200 = true;
+    install::start_state.resident = {0, 0};
     shell::prepare_environment();
     EXPECT_TRUE(help_menu.items[HLP_HELP].flags & item_flag::DISABLED);
     EXPECT_TRUE(setup_menu.items[SET_SCREEN_MODE].flags & item_flag::DISABLED);
@@ -221,19 +222,19 @@ TEST_F(Menus, TwoHundredLineEmulationDisablesHelpScreenModeAndF1) {
     EXPECT_TRUE(dead);
     help_menu.items[HLP_HELP].flags &= uint8_t(~item_flag::DISABLED);
     setup_menu.items[SET_SCREEN_MODE].flags &= uint8_t(~item_flag::DISABLED);
-    startup::state = keep;
+    install::start_state = keep;
 }
 
 TEST_F(Menus, ScreenModeStaysEgaWithoutVga) {
-    startup::State keep = startup::state;
-    startup::state.saved_video_flags = 0x00;  // VGA not active
+    install::StartState keep = install::start_state;
+    install::start_state.saved_video_flags = 0x00;  // VGA not active
     settings_block.screen_mode = data::option::SCREEN_EGA;
     refresh_value_fields(&setup_menu);
     press(key::ALT_S);
     press(0x324D);  // M
     EXPECT_EQ(settings_block.screen_mode, data::option::SCREEN_EGA);
     EXPECT_EQ(text(7, 44, 22), " Screen Mode    (EGA) ");
-    startup::state = keep;
+    install::start_state = keep;
 }
 
 TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
@@ -242,8 +243,8 @@ TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
     // so columns 23..51; the title (10 bytes with its 0xFF) from column 9.
     std::string notice_text;
     uint8_t title = 0, frame = 0, interior = 0, shadow_right = 0, shadow_below = 0;
-    startup::State keep = startup::state;
-    startup::state.video_vector = far_addr(0xF000, 0xFF00);  // answers no installation check
+    install::StartState keep = install::start_state;
+    install::start_state.video_vector = far_addr(0xF000, 0xFF00);  // answers no installation check
     sim::pc().port_in = [&](uint16_t port) -> uint8_t {
         if (port != 0x3DA) return 0xFF;
         if (retraces++ == 0) {
@@ -256,7 +257,7 @@ TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
         }
         return uint8_t((retraces & 1) ? 0x08 : 0x00);
     };
-    config::set_driver_items(true, true);
+    shell::set_driver_items(true, true);
     press(key::ALT_D);
     ASSERT_EQ(driver_menu.current, DRV_UNINSTALL);
     install::Removal result = shell::uninstall_from_menu(&driver_menu, [] { return install::Removal::removed; });
@@ -275,7 +276,7 @@ TEST_F(Menus, UninstallFromTheMenuShowsTheNoticeAndUpdatesTheItems) {
     EXPECT_EQ(driver_menu.current, DRV_INSTALL);
     EXPECT_EQ(attr(2, 2), colour(8));  // Install drawn selected
     EXPECT_EQ(bios.ch(5, 30), 0xDF);   // the notice is gone: desktop fill B again
-    startup::state = keep;
+    install::start_state = keep;
 }
 
 TEST_F(Menus, RefusedUninstallFromTheMenuSaysWhy) {
@@ -287,7 +288,7 @@ TEST_F(Menus, RefusedUninstallFromTheMenuSaysWhy) {
         {[] { return install::Removal::still_reachable; }, "Cannot uninstall: the hook of"},
         {[] { return install::Removal::other_build; }, "Cannot uninstall: the resident"},
     };
-    startup::State keep = startup::state;
+    install::StartState keep = install::start_state;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::string shown;
@@ -305,12 +306,12 @@ TEST_F(Menus, RefusedUninstallFromTheMenuSaysWhy) {
                 keys.pop_front();
             }
         });
-        config::set_driver_items(true, true);
+        shell::set_driver_items(true, true);
         EXPECT_EQ(shell::uninstall_from_menu(&driver_menu, c.uninstall), c.uninstall());
         EXPECT_NE(shown.find(c.line), std::string::npos) << shown;
         EXPECT_NE(shown.find(" Error "), std::string::npos) << shown;
     }
-    startup::state = keep;
+    install::start_state = keep;
 }
 
 TEST_F(Menus, PressCountsOnlyAtRestAndOncePerHold) {

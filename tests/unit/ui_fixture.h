@@ -10,7 +10,8 @@
 #include "documented_colours.h"
 #include "platform/host/fake_bios.h"
 #include "ui/dialog.h"
-#include "ui/menu_tree.h"
+#include "help/help_menu.h"
+#include "shell/menu_tree.h"
 #include "ui/panel.h"
 #include "ui/screen.h"
 
@@ -52,7 +53,8 @@ struct UiFixture : ::testing::Test {
         ui::init_save_stack(save_buffer, sizeof save_buffer);
         ui::init_screen(ui::colour_table_colour, ui::colour_table_colour, DESKTOP, "", " Orlomir");
         ui::redraw_hook = ui::do_nothing_panel;
-        using namespace ui::menus;
+        using namespace shell::menus;
+        using help::help_menu;
         for (ui::Panel* p : {&menu_bar, &driver_menu, &setup_menu, &help_menu, &exit_question,
                              &repeat_rate_grid})
             p->flags &= uint8_t(~(ui::panel_flag::OPEN | ui::panel_flag::PULLED_DOWN));

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "config/key_names.h"
+#include "kbdtools/key_names.h"
 #include "vesktool/files.h"
 #include "vesktool/program.h"
 #include "vesktool/settings.h"

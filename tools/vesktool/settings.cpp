@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/key_names.h"
+#include "kbdtools/key_names.h"
 
 namespace vesktool {
 namespace {

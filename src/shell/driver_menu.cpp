@@ -1,71 +1,29 @@
-// The menu tree as panel data: every text, key and position of the environment's menus.
-#include "ui/menu_tree.h"
-
-#include "config/options.h"
+// The Driver pull-down with its value lists and the Repeat Rate grid.
 #include "data/settings_block.h"
-#include "startup/shell.h"
+#include "shell/menu_tree.h"
+#include "shell/options.h"
+#include "shell/shell.h"
 
-namespace ui::menus {
+namespace shell::menus {
 
 namespace {
 
-using namespace item_flag;
+using namespace ui;
+using namespace ui::item_flag;
 using data::settings_block;
-constexpr uint8_t VALUE_LIST_FLAGS = panel_flag::VALUE_LIST | panel_flag::CALLBACKS;
 
-// A value list: toggle routine, byte variable, value count, value strings.
-constexpr Panel value_list(PanelCallback toggle, uint8_t* variable, uint8_t count,
-                           const char* const* values) {
-    return Panel{nullptr, toggle, nullptr, count, VALUE_LIST_FLAGS, nullptr, nullptr, 0,
-                 nullptr, variable, values, 0};
-}
-
-const char* const off_on[] = {"(OFF", " (ON"};
-const char* const on_off[] = {" (ON", "(OFF"};
 const char* const release_values[] = {"Delete ~R~elease Info", "Leave ~R~elease Info "};
 const char* const delay_values[] = {" 25", " 50", " 75", "100"};
 const char* const numlock_values[] = {" (--", " (ON", "(OFF"};
-const char* const startup_values[] = {"Environment", "CommandLine"};
-const char* const screen_values[] = {"EGA", "VGA"};
-const char* const help_values[] = {"OFF", " ON"};
 
 Panel list_hma = value_list(value_list_toggle, &settings_block.tsr_data_in_hma, 2, off_on);
 Panel list_release = value_list(value_list_toggle, &settings_block.release_info, 2, release_values);
-Panel list_fastkey = value_list(config::fastkey_toggle, &settings_block.fastkey, 2, off_on);
+Panel list_fastkey = value_list(shell::fastkey_toggle, &settings_block.fastkey, 2, off_on);
 Panel list_delay = value_list(value_list_toggle, &settings_block.delay_value, 4, delay_values);
 Panel list_numlock = value_list(value_list_toggle, &settings_block.numlock_state, 3, numlock_values);
 Panel list_autoinsert = value_list(value_list_toggle, &settings_block.auto_insert, 2, off_on);
 Panel list_graphics = value_list(value_list_toggle, &settings_block.graphics_support, 2, off_on);
-Panel list_autoabout = value_list(value_list_toggle, &settings_block.auto_about, 2, off_on);
-Panel list_startup = value_list(value_list_toggle, &settings_block.startup, 2, startup_values);
-Panel list_inttrace = value_list(value_list_toggle, &settings_block.int_trace, 2, on_off);
-Panel list_follow = value_list(value_list_toggle, &settings_block.follow_mode, 2, on_off);
-Panel list_scroll = value_list(value_list_toggle, &settings_block.scroll_windows, 2, on_off);
-Panel list_screen = value_list(config::screen_mode_toggle, &settings_block.screen_mode, 2, screen_values);
-Panel list_help = value_list(value_list_toggle, &settings_block.help_on, 2, help_values);
 
-// --- Menu bar ---
-char t_bar_driver[] = " &Driver ";
-char t_bar_fonts[] = " &Fonts ";
-char t_bar_keyboards[] = " &Keyboards ";
-char t_bar_dos[] = " D&OS Tables ";
-char t_bar_setup[] = " &Setup ";
-char t_bar_help[] = " &Help ";
-char t_bar_exit[] = " E&xit ";
-
-// Fonts, Keyboards and DOS Tables open panels that are built elsewhere; until then their
-// titles select without opening anything.
-PanelItem bar_items[] = {
-    {CHILD, nullptr, &driver_menu, key::ALT_D, 1, 0, t_bar_driver},
-    {0, do_nothing_item, nullptr, key::ALT_F, 10, 0, t_bar_fonts},
-    {0, do_nothing_item, nullptr, key::ALT_K, 18, 0, t_bar_keyboards},
-    {0, do_nothing_item, nullptr, key::ALT_O, 30, 0, t_bar_dos},
-    {CHILD, nullptr, &setup_menu, key::ALT_S, 43, 0, t_bar_setup},
-    {CHILD, nullptr, &help_menu, key::ALT_H, 51, 0, t_bar_help},
-    {CHILD, nullptr, &exit_question, key::ALT_X, 71, 0, t_bar_exit},
-};
-
-// --- Driver pull-down ---
 char t_install[] = " &Install Driver         ";
 char t_uninstall[] = " &Uninstall Driver       ";
 char t_hotkeys[] = " &Select Global Hotkeys  ";
@@ -100,7 +58,7 @@ const char driver_title[] = "\xFF\0"
 #undef VESK_SEPARATOR
 WindowDef driver_window = {&frame_single, 1, 1, 26, 13, driver_title};
 
-// --- Repeat Rate grid: 32 rates listed column by column ---
+// Repeat Rate grid: 32 rates listed column by column.
 char t_r00[] = "30.0", t_r01[] = "26.7", t_r02[] = "24.0", t_r03[] = "21.8";
 char t_r04[] = "20.0", t_r05[] = "18.5", t_r06[] = "17.1", t_r07[] = "16.0";
 char t_r08[] = "15.0", t_r09[] = "13.3", t_r10[] = "12.0", t_r11[] = "10.9";
@@ -132,68 +90,12 @@ PanelItem rate_items[] = {
 #undef VESK_RATE
 WindowDef rate_window = {&frame_single, 4, 10, 45, 4, ""};
 
-// --- Setup pull-down ---
-char t_autoabout[] = " &AutoAbout      ~~(OFF~~) ";
-char t_startup[] = " &Startup: ~~Environment~~ ";
-char t_inttrace[] = " &IntTrace       ~~(OFF~~) ";
-char t_follow[] = " &Follow Mode    ~~(OFF~~) ";
-char t_scroll[] = " Scroll &Windows ~~(OFF~~) ";
-char t_screen[] = " Screen &Mode    (~~EGA~~) ";
-char t_save[] = " Save Changes ~Ctrl-F2 ";
-
-PanelItem setup_items[] = {
-    {CHILD, nullptr, &list_autoabout, key::letter(0x1E, 'A'), 1, 1, t_autoabout},
-    {CHILD, nullptr, &list_startup, key::letter(0x1F, 'S'), 1, 2, t_startup},
-    {CHILD, nullptr, &list_inttrace, key::letter(0x17, 'I'), 1, 3, t_inttrace},
-    {CHILD, nullptr, &list_follow, key::letter(0x21, 'F'), 1, 4, t_follow},
-    {CHILD, nullptr, &list_scroll, key::letter(0x11, 'W'), 1, 5, t_scroll},
-    {CHILD, nullptr, &list_screen, key::letter(0x32, 'M'), 1, 6, t_screen},
-    {0, shell::save_changes_item, nullptr, key::CTRL_F2, 1, 7, t_save},
-};
-WindowDef setup_window = {&frame_single, 43, 1, 24, 7, ""};
-
-// --- Help pull-down: About, Greetz and Thanx screens are built elsewhere ---
-char t_about[] = " &About      ";
-char t_greetz[] = " &Greetz     ";
-char t_thanx[] = " &Thanx      ";
-char t_help[] = " &Help   ~~OFF~~ ";
-
-PanelItem help_items[] = {
-    {0, do_nothing_item, nullptr, key::letter(0x1E, 'A'), 1, 1, t_about},
-    {0, do_nothing_item, nullptr, key::letter(0x22, 'G'), 1, 2, t_greetz},
-    {0, do_nothing_item, nullptr, key::letter(0x14, 'T'), 1, 3, t_thanx},
-    {CHILD, nullptr, &list_help, key::letter(0x23, 'H'), 1, 4, t_help},
-};
-WindowDef help_window = {&frame_single, 51, 1, 14, 4, ""};
-
-// --- Exit question ---
-char t_yes[] = " &Yes ";
-char t_no[] = " &No ";
-PanelItem exit_items[] = {
-    {BUTTON, shell::exit_yes, nullptr, key::letter(0x15, 'Y'), 13, 5, t_yes},
-    {BUTTON, close_item, nullptr, key::letter(0x31, 'N'), 21, 5, t_no},
-};
-const char exit_title[] = "\xFF Exit \0"
-                          "\xFF\x04\x02\x04" "Do you really want to exit from\r The Orlomir?";
-WindowDef exit_window = {&frame_double, CENTRED, 4, 40, 6, exit_title};
-
-void exit_before_open(Panel* p) { p->current = EXIT_YES; }
-
 }  // namespace
 
-Panel menu_bar = {nullptr, nullptr, nullptr, 0, panel_flag::KEYS, keys_menu_bar, bar_items, 7,
-                  nullptr, nullptr, nullptr, 0};
 Panel driver_menu = {nullptr, nullptr, nullptr, 0, panel_flag::PULL_DOWN, keys_pull_down,
                      driver_items, 11, &driver_window, nullptr, nullptr, 0};
 Panel repeat_rate_grid = {grid_save_index, do_nothing_panel, grid_on_close, 0,
                           panel_flag::VALUE_GRID, keys_value_grid, rate_items, 32, &rate_window,
                           &settings_block.repeat_rate, nullptr, 0};
-Panel setup_menu = {nullptr, nullptr, nullptr, 0, panel_flag::PULL_DOWN, keys_pull_down,
-                    setup_items, 7, &setup_window, nullptr, nullptr, 0};
-Panel help_menu = {nullptr, nullptr, nullptr, 0, panel_flag::PULL_DOWN, keys_pull_down,
-                   help_items, 4, &help_window, nullptr, nullptr, 0};
-Panel exit_question = {do_nothing_panel, exit_before_open, do_nothing_panel, 0,
-                       panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, exit_items, 2,
-                       &exit_window, nullptr, nullptr, 0};
 
-}  // namespace ui::menus
+}  // namespace shell::menus

@@ -1,18 +1,21 @@
 // Driver and Setup options: FastKey's linked items, Screen Mode, start-up menu state.
-#include "config/options.h"
+#include "shell/options.h"
 
 #include "data/settings_block.h"
+#include "help/help_menu.h"
+#include "install/start_state.h"
 #include "library/default_font.h"
 #include "platform/bios_data.h"
 #include "platform/services.h"
-#include "startup/shell.h"
-#include "startup/startup.h"
-#include "ui/menu_tree.h"
+#include "shell/menu_tree.h"
+#include "shell/shell.h"
 
-namespace config {
+namespace shell {
 
 using namespace ui;
-using namespace ui::menus;
+using namespace shell::menus;
+using help::help_menu;
+using help::HLP_HELP;
 using data::settings_block;
 
 namespace {
@@ -35,7 +38,7 @@ void fastkey_toggle(Panel* list) {
 }
 
 uint8_t apply_screen_mode(uint8_t mode) {
-    if (!(startup::state.saved_video_flags & 0x01)) mode = data::option::SCREEN_EGA;
+    if (!(install::start_state.saved_video_flags & 0x01)) mode = data::option::SCREEN_EGA;
     bool vga = mode == data::option::SCREEN_VGA;
     uint8_t wanted = vga ? MAX_SCAN_LINE_VGA : MAX_SCAN_LINE_EGA;
     if (uint8_t(bda::read8(VESK_BDA_OFF(char_height)) - 1) != wanted) {
@@ -46,9 +49,9 @@ uint8_t apply_screen_mode(uint8_t mode) {
         svc::video_set_mode(uint8_t(svc::video_get_mode().mode | 0x80));  // keep the screen
         bda::write8(VESK_BDA_OFF(video_control), uint8_t(bda::read8(VESK_BDA_OFF(video_control)) & 0x7F));
         hide_cursor();
-        shell::setup_environment_video();
+        setup_environment_video();
         lib::build_default_font();
-        shell::display_on();
+        display_on();
         show_mouse();
         // An adapter may claim VGA in its flags (DOSBox's EGA machine does) and still give
         // 350 lines: what is shown and stored follows the character height obtained.
@@ -87,4 +90,4 @@ void prepare_option_menus(const MenuStart& s) {
     refresh_grid_fields(&driver_menu);
 }
 
-}  // namespace config
+}  // namespace shell

@@ -10,8 +10,17 @@ namespace shell {
 
 // Steps before the command line: dispatcher with the global keys, save stack, menu state.
 void prepare_environment();
+// What the command line and start-up hand to the environment.
+struct EnvironmentStart {
+    uint8_t start_menu;         // the menu-bar title selected at start
+    bool open_at_start;         // its pull-down opened at once
+    const uint8_t* font_names;  // font files to load, each name ended by 0, the list by an extra 0
+    // Install Driver: installs and ends the program with the console message it gives;
+    // never returns.
+    void (*install_and_end)();
+};
 // The environment path once the video check has passed; never returns.
-[[noreturn]] void start_environment();
+[[noreturn]] void start_environment(const EnvironmentStart& start);
 // The main loop; never returns.
 [[noreturn]] void run_environment();
 // Vectors back, pointer hidden, video reset, DOS exit.

@@ -5,7 +5,7 @@
 
 #include "ui/panel.h"
 
-namespace config {
+namespace shell {
 
 // FastKey State: flips the disabled state of Repeat Rate and Delay Value, then cycles.
 void fastkey_toggle(ui::Panel* list);
@@ -25,4 +25,4 @@ void prepare_option_menus(const MenuStart& s);
 // Install and Uninstall items from the residency check.
 void set_driver_items(bool resident, bool removable);
 
-}  // namespace config
+}  // namespace shell

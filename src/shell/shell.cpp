@@ -1,8 +1,8 @@
 // The environment shell: its start-up steps, video set-up, main loop and exits.
-#include "startup/shell.h"
+#include "shell/shell.h"
 
-#include "config/options.h"
 #include "data/settings_block.h"
+#include "install/start_state.h"
 #include "library/default_font.h"
 #include "library/font_file.h"
 #include "library/store.h"
@@ -10,19 +10,23 @@
 #include "platform/bios_data.h"
 #include "platform/platform.h"
 #include "platform/services.h"
-#include "startup/startup.h"
+#include "shell/menu_tree.h"
+#include "shell/options.h"
 #include "ui/dialog.h"
-#include "ui/menu_tree.h"
 
 namespace shell {
 
 using namespace ui;
 using data::settings_block;
+using install::start_state;
 
 ClickPost click_post = {0xFF, 0};
 bool (*selector_click)(uint8_t index);
 
 namespace {
+
+// Install Driver: given by start-up, ends the program.
+void (*install_and_end)();
 
 // Windows' saved backgrounds: the menus and dialogs of the environment need a few KB.
 uint8_t save_buffer[6656];
@@ -107,43 +111,46 @@ void prepare_environment() {
     for (const GlobalKey& g : GLOBAL_KEYS) {
         uint16_t k = g.key;
         // In 200-line emulation F1 (the help window) must do nothing.
-        if (k == key::F1 && startup::state.emulation_200) k = key::UNPRODUCIBLE;
+        if (k == key::F1 && start_state.emulation_200) k = key::UNPRODUCIBLE;
         register_key(k, g.handler, nullptr);
     }
     init_save_stack(save_buffer, sizeof save_buffer);
-    const startup::Resident& r = startup::state.resident;
-    config::prepare_option_menus({r.segment != 0, r.removable(), startup::state.emulation_200});
+    const install::Resident& r = start_state.resident;
+    prepare_option_menus({r.segment != 0, r.removable(), start_state.emulation_200});
 }
 
-void start_environment() {
+void start_environment(const EnvironmentStart& start) {
+    install_and_end = start.install_and_end;
     svc::video_set_mode(uint8_t(svc::video_get_mode().mode & 0x7F));
     setup_environment_video();
     lib::build_default_font();
-    bool vga = startup::state.saved_video_flags & 0x01;
+    bool vga = start_state.saved_video_flags & 0x01;
     init_screen(colour_table_colour, vga ? colour_table_colour : colour_table_mono, DESKTOP, "",
                 BOTTOM_LINE);
     reset_mouse();
 
-    cmdline::CommandLine& line = startup::state.line;
-    menus::menu_bar.current = line.start_menu;
+    uint8_t start_menu = start.start_menu;
+    bool open_at_start = start.open_at_start;
+    menus::menu_bar.current = start_menu;
     open_root_panel(&menus::menu_bar);
 
     // Fonts named on the command line; the first that cannot be loaded stops the rest.
-    while (line.names[0] && lib::library_count(lib::KIND_FONT) < lib::MAX_OBJECTS_PER_KIND) {
+    for (const uint8_t* name = start.font_names;
+         *name && lib::library_count(lib::KIND_FONT) < lib::MAX_OBJECTS_PER_KIND;) {
         uint8_t before = uint8_t(lib::library_count(lib::KIND_FONT));
-        if (lib::load_font_file(reinterpret_cast<const char*>(line.names)) != lib::FontLoad::added) break;
+        if (lib::load_font_file(reinterpret_cast<const char*>(name)) != lib::FontLoad::added) break;
         settings_block.current_font = before;
-        line.start_menu = menus::BAR_FONTS;
-        line.open_at_start = true;
-        cmdline::drop_first_name(line.names);
+        start_menu = menus::BAR_FONTS;
+        open_at_start = true;
+        while (*name++) {
+        }
     }
-    menus::menu_bar.current = line.start_menu;
+    menus::menu_bar.current = start_menu;
 
-    settings_block.screen_mode = config::apply_screen_mode(settings_block.screen_mode);
+    settings_block.screen_mode = apply_screen_mode(settings_block.screen_mode);
     refresh_value_fields(&menus::setup_menu);
     display_on();
-    if (line.open_at_start) activate_current(&menus::menu_bar, 0);
-    startup::state.line.names[0] = 0;
+    if (open_at_start) activate_current(&menus::menu_bar, 0);
     run_environment();
 }
 
@@ -157,16 +164,16 @@ void run_environment() {
 }
 
 void exit_environment() {
-    startup::restore_vectors();
+    install::restore_vectors();
     hide_mouse();
-    startup::reset_video();
+    install::reset_video();
     platform::dos_exit();
 }
 
 void exit_yes(Panel*, PanelItem*, uint16_t) { exit_environment(); }
 
 // The program ends inside: with the installed message, or a console message saying why not.
-void install_item(Panel*, PanelItem*, uint16_t) { install::install_driver(); }
+void install_item(Panel*, PanelItem*, uint16_t) { install_and_end(); }
 
 void uninstall_item(Panel* p, PanelItem*, uint16_t) {
     uninstall_from_menu(p, [] { return install::uninstall_driver(true); });
@@ -197,8 +204,8 @@ install::Removal uninstall_from_menu(Panel* driver, install::Removal (*uninstall
     swap_palette(2, colour::NOTICE_PALETTE, 4);
     if (result == install::Removal::still_reachable) message_box(Box::still_reachable);
     if (result == install::Removal::other_build) message_box(Box::other_build);
-    startup::state.resident = startup::query_resident();
-    config::set_driver_items(startup::state.resident.segment != 0, startup::state.resident.removable());
+    start_state.resident = install::query_resident();
+    set_driver_items(start_state.resident.segment != 0, start_state.resident.removable());
     if (driver->current > 0) --driver->current;
     redraw_panel(driver);
     return result;
@@ -210,7 +217,7 @@ void save_changes_item(Panel*, PanelItem*, uint16_t) {
                                "Saving object libraries\r      Please wait"};
     char path[128];
     bool shown = open_window(notice);
-    bool ok = startup::own_path(path, sizeof path) && lib::save_program_file(path);
+    bool ok = svc::program_path(path, sizeof path) && lib::save_program_file(path);
     if (shown) close_window();
     if (!ok) message_box(Box::save_failed);
 }

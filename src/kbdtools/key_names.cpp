@@ -1,6 +1,6 @@
 // Key-name table: the names of codes 0x01..0x59 packed one after another, bit 7 set on the
 // first letter of each, so a name ends where the next begins.
-#include "config/key_names.h"
+#include "kbdtools/key_names.h"
 
 #include <stddef.h>
 

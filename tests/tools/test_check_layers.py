@@ -1,0 +1,42 @@
+"""The layer check on small source trees: downward and same-layer includes pass, an upward
+include or a folder outside the order fails and is named."""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_layers.py"
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as tmp:
+        src = pathlib.Path(tmp)
+        for name, text in files.items():
+            (src / name).parent.mkdir(parents=True, exist_ok=True)
+            (src / name).write_text(text)
+        return subprocess.run([sys.executable, str(CHECKER), str(src)], capture_output=True, text=True)
+
+
+class LayerCheck(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            # (files, passes, text the report must contain)
+            ({"ui/a.cpp": '#include "platform/platform.h"\n#include "ui/screen.h"\n'}, True, ""),
+            ({"fonttools/a.cpp": '#include "selectors/selector.h"\n'}, True, ""),
+            ({"startup/a.cpp": '#include "shell/shell.h"\n#include <stdint.h>\n'}, True, ""),
+            ({"ui/menu.cpp": '// x\n#include "shell/shell.h"\n'}, False, "ui/menu.cpp:2: 'ui' (layer 4) includes 'shell/shell.h'"),
+            ({"install/i.cpp": '#  include "startup/startup.h"\n'}, False, "install/i.cpp:1:"),
+            ({"platform/dos/p.cpp": '#include "library/store.h"\n'}, False, "platform/dos/p.cpp:1:"),
+            ({"newthing/n.cpp": '#include "ui/panel.h"\n'}, False, "folder 'newthing' is in no layer"),
+            ({"ui/u.cpp": '#include "config/options.h"\n'}, False, "'config', which is in no layer"),
+        ]
+        for files, passes, text in cases:
+            with self.subTest(files=files):
+                r = run_check(files)
+                self.assertEqual(r.returncode == 0, passes, r.stderr)
+                self.assertIn(text, r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
