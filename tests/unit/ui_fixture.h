@@ -9,9 +9,9 @@
 
 #include "documented_colours.h"
 #include "platform/host/fake_bios.h"
-#include "ui/dialog.h"
 #include "help/help_menu.h"
 #include "shell/menu_tree.h"
+#include "ui/dialog.h"
 #include "ui/panel.h"
 #include "ui/screen.h"
 
