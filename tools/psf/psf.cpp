@@ -1,6 +1,7 @@
-// PSF1/PSF2 parsing. PSF1: 2-byte magic, mode, height; 256 or 512 glyphs of 8 pixels width.
-// PSF2: 32-byte little-endian header (magic, version, header size, flags, glyph count,
-// bytes per glyph, height, width); glyphs start at the header size.
+// PSF1/PSF2 parsing and writing. PSF1: 2-byte magic, mode, height; 256 or 512 glyphs of 8
+// pixels width; with a table, per glyph 16-bit values ended by 0xFFFF. PSF2: 32-byte
+// little-endian header (magic, version, header size, flags, glyph count, bytes per glyph,
+// height, width); glyphs start at the header size; the table holds per glyph UTF-8 ended by 0xFF.
 #include "psf/psf.h"
 
 #include <algorithm>
@@ -19,9 +20,28 @@ constexpr size_t PSF1_HEADER = 4;
 constexpr uint8_t PSF2_MAGIC[4] = {0x72, 0xb5, 0x4a, 0x86};
 constexpr uint32_t PSF2_HAS_UNICODE_TABLE = 0x01;
 constexpr size_t PSF2_HEADER = 32;
+constexpr uint16_t PSF1_TABLE_END = 0xFFFF;
+constexpr uint8_t PSF2_TABLE_END = 0xFF;
 
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void put_le32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void put_utf8(std::vector<uint8_t>& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(uint8_t(c));
+    } else if (c < 0x800) {
+        out.push_back(uint8_t(0xC0 | c >> 6));
+        out.push_back(uint8_t(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(uint8_t(0xE0 | c >> 12));
+        out.push_back(uint8_t(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(uint8_t(0x80 | (c & 0x3F)));
+    }
 }
 
 ParseResult failure(std::string message) {
@@ -124,6 +144,36 @@ GlyphSet to_glyph_set(const Font& font) {
         set.glyphs.assign(font.glyphs.begin(), font.glyphs.begin() + 256 * font.height);
     }
     return set;
+}
+
+std::vector<uint8_t> write(int version, uint16_t height, const std::vector<uint8_t>& glyphs,
+                           const UnicodeTable& unicode) {
+    std::vector<uint8_t> out;
+    bool table = !unicode.empty();
+    if (version == 1) {
+        out = {PSF1_MAGIC[0], PSF1_MAGIC[1], uint8_t(table ? PSF1_MODE_HAS_TAB : 0), uint8_t(height)};
+    } else {
+        out.assign(PSF2_MAGIC, PSF2_MAGIC + 4);
+        for (uint32_t v : {0u, uint32_t(PSF2_HEADER), table ? PSF2_HAS_UNICODE_TABLE : 0u, 256u,
+                           uint32_t(height), uint32_t(height), 8u})
+            put_le32(out, v);
+    }
+    out.insert(out.end(), glyphs.begin(), glyphs.begin() + 256 * height);
+    if (!table) return out;
+    for (char32_t c : unicode) {
+        if (version == 1) {
+            if (c) {
+                out.push_back(uint8_t(c));
+                out.push_back(uint8_t(c >> 8));
+            }
+            out.push_back(uint8_t(PSF1_TABLE_END));
+            out.push_back(uint8_t(PSF1_TABLE_END >> 8));
+        } else {
+            if (c) put_utf8(out, c);
+            out.push_back(PSF2_TABLE_END);
+        }
+    }
+    return out;
 }
 
 }  // namespace psf

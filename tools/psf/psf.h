@@ -1,4 +1,5 @@
-// Reader for PC Screen Font files (PSF1 and PSF2): header fields and glyph bitmaps.
+// PC Screen Font files (PSF1 and PSF2): reading header fields and glyph bitmaps, and writing
+// a 256-glyph font of 8 pixel wide glyphs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,5 +43,15 @@ struct GlyphSet {
 
 // The first 256 glyphs of a font that is 8 pixels wide; other fonts are refused with a reason.
 GlyphSet to_glyph_set(const Font& font);
+
+// One Unicode character per glyph (0: the glyph stands for none), for a file's Unicode table.
+using UnicodeTable = std::vector<char32_t>;
+
+// A PSF file of the 256 glyphs (`glyphs` holds 256 * height bytes, height 1 to 32): PSF1
+// (4-byte header, mode 0, or 0x02 with a table of 16-bit values) or PSF2 (32-byte header,
+// version 0, flags 0, or 1 with a table of UTF-8 sequences). `unicode` empty: no table;
+// otherwise 256 entries, written in glyph order, each ended by the format's terminator.
+std::vector<uint8_t> write(int version, uint16_t height, const std::vector<uint8_t>& glyphs,
+                           const UnicodeTable& unicode);
 
 }  // namespace psf

@@ -1,4 +1,5 @@
-// Command dispatch, object lookup, listing and the changes, each written back safely.
+// Command dispatch, object lookup, listing, export, pictures and the changes, each written back
+// safely.
 #include "vesktool/commands.h"
 
 #include <cstdio>
@@ -6,7 +7,10 @@
 #include <map>
 
 #include "kbdtools/key_names.h"
+#include "psf/psf.h"
 #include "vesktool/files.h"
+#include "vesktool/picture.h"
+#include "vesktool/png.h"
 #include "vesktool/program.h"
 #include "vesktool/settings.h"
 
@@ -19,7 +23,9 @@ const char* const USAGE =
     "\n"
     "  list FILE                      objects of the library and the settings\n"
     "  extract FILE OBJECT OUT        write a font as .fnt, a layout as .kbd\n"
-    "  add FILE IN                    add a .fnt, .kbd or PSF font file\n"
+    "  export FILE OBJECT OUT.psf     write a font as a PSF console font\n"
+    "  show FILE OBJECT --png OUT.png draw a font's glyph table or a layout's keyboard\n"
+    "  add FILE IN                    add a .fnt, .kbd, PSF or code-page (.cpi) file\n"
     "  delete FILE OBJECT             remove a font or layout\n"
     "  rename FILE OBJECT NAME        give a font or layout another name\n"
     "  mark FILE OBJECT               select a font or layout for the driver\n"
@@ -40,6 +46,10 @@ struct Context {
     int refuse(const std::string& why) {
         err << "vesktool: " << why << "\n";
         return EXIT_REFUSED;
+    }
+    int wrong_usage(const std::string& why) {
+        err << "vesktool: " << why << "\n";
+        return EXIT_USAGE;
     }
     const std::string& file() const { return args[0]; }
 };
@@ -204,11 +214,47 @@ int cmd_extract(Context& c) {
 
 // ---- add
 
+// A number from `lo` to `hi` given with an option, or -1 when the option is absent.
+struct Number {
+    bool ok = true;
+    int value = -1;
+};
+Number option_number(Context& c, const char* option, int lo, int hi) {
+    Number n;
+    auto it = c.opts.find(option);
+    if (it == c.opts.end()) return n;
+    const std::string& v = it->second;
+    char* end = nullptr;
+    long k = v.empty() ? -1 : std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || k < lo || k > hi) {
+        c.wrong_usage(std::string(option) + " takes a number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi) + ", not \"" + v + "\"");
+        return {false, -1};
+    }
+    n.value = int(k);
+    return n;
+}
+
 int cmd_add(Context& c) {
-    if (!open_program(c)) return EXIT_REFUSED;
+    Number page = option_number(c, "--codepage", 1, 65535);
+    Number height = option_number(c, "--height", lib::MIN_FONT_HEIGHT, lib::MAX_FONT_HEIGHT);
+    if (!page.ok || !height.ok) return EXIT_USAGE;
     ReadResult in = read_whole_file(c.args[1]);
     if (!in.ok) return c.refuse(in.error);
-    Incoming inc = objects_from_file(c.args[1], in.bytes, c.opts.count("--name") ? c.opts["--name"] : "");
+    bool cpi = is_code_page_file(c.args[1], in.bytes);
+    bool list = c.opts.count("--list");
+    if (!cpi && (list || page.value >= 0 || height.value >= 0))
+        return c.wrong_usage("--list, --codepage and --height are for code-page (.cpi) files; " + c.args[1] +
+                             " is none");
+    if (list) {
+        Listing l = list_code_page_file(c.args[1], in.bytes);
+        if (!l.ok) return c.refuse(l.error);
+        c.out << l.text;
+        return EXIT_OK;
+    }
+    if (!open_program(c)) return EXIT_REFUSED;
+    Incoming inc = objects_from_file(c.args[1], in.bytes, c.opts.count("--name") ? c.opts["--name"] : "",
+                                     CpiChoice{page.value, height.value});
     if (!inc.ok) return c.refuse(inc.error);
     ProgramFile& p = c.program;
     uint8_t type = inc.objects[0].type();
@@ -230,6 +276,80 @@ int cmd_add(Context& c) {
         if (o.type() == lib::KIND_FONT) c.out << " (8x" << o.font_height() << ")";
         c.out << " as object " << i + 1 << "\n";
     }
+    return EXIT_OK;
+}
+
+// ---- export, show
+
+bool is_glyph_set(const Object& o) { return o.type() == lib::KIND_FONT || o.type() == lib::KIND_HELP_FONT; }
+Glyphs glyphs_of(const Object& o) { return {o.font_height(), o.payload.data() + lib::FONT_HEADER}; }
+
+int cmd_export(Context& c) {
+    if (!open_program(c)) return EXIT_REFUSED;
+    Lookup l = find_object(c, c.args[1]);
+    if (!l.ok) return EXIT_REFUSED;
+    const Object& o = c.program.objects()[l.index];
+    if (!is_glyph_set(o))
+        return c.refuse("object " + std::to_string(l.index + 1) + " is the " + kind_name(o.type()) +
+                        "; only fonts can be exported");
+    int version = c.opts.count("--psf1") ? 1 : 2;
+    Bytes glyphs(o.payload.begin() + lib::FONT_HEADER, o.payload.end());
+    Bytes out = psf::write(version, o.font_height(), glyphs,
+                           c.opts.count("--unicode") ? cp866_unicode() : psf::UnicodeTable{});
+    WriteResult w = write_file_safely(c.args[2], out, c.opts.count("--force"));
+    if (!w.ok) return c.refuse(w.error);
+    c.out << "wrote " << kind_name(o.type()) << " " << quoted(o) << " to " << c.args[2] << " (PSF" << version
+          << ", 256 glyphs of 8x" << o.font_height() << (c.opts.count("--unicode") ? ", code page 866 table" : "")
+          << ", " << out.size() << " bytes)\n";
+    return EXIT_OK;
+}
+
+// The font of the picture's texts: the first 8x16 font, else the help font, else any font.
+const Object* text_font(const ProgramFile& p) {
+    const Object* help = nullptr;
+    const Object* any = nullptr;
+    for (const Object& o : p.objects()) {
+        if (o.type() == lib::KIND_FONT && o.font_height() == 16) return &o;
+        if (o.type() == lib::KIND_HELP_FONT && !help) help = &o;
+        if (o.type() == lib::KIND_FONT && !any) any = &o;
+    }
+    return help ? help : any;
+}
+
+int cmd_show(Context& c) {
+    if (!c.opts.count("--png")) return c.wrong_usage("show needs --png OUT.png, the picture to write");
+    if (!open_program(c)) return EXIT_REFUSED;
+    Lookup l = find_object(c, c.args[1]);
+    if (!l.ok) return EXIT_REFUSED;
+    const ProgramFile& p = c.program;
+    const Object& o = p.objects()[l.index];
+    const Object* text = text_font(p);
+    Picture pic;
+    std::string title = o.name().substr(0, o.name().find_last_not_of(' ') + 1);
+    if (is_glyph_set(o)) {
+        if (c.opts.count("--font")) return c.wrong_usage("--font chooses the glyphs of a layout's keys; " +
+                                                         quoted(o) + " is a font");
+        pic = font_table(glyphs_of(o), glyphs_of(text ? *text : o), title + "  8x" + std::to_string(o.font_height()));
+    } else if (o.type() == lib::KIND_LAYOUT) {
+        const Object* keys = text;
+        if (c.opts.count("--font")) {
+            Lookup f = find_object(c, c.opts["--font"]);
+            if (!f.ok) return EXIT_REFUSED;
+            keys = &p.objects()[f.index];
+            if (!is_glyph_set(*keys)) return c.refuse("--font " + c.opts["--font"] + " is not a font");
+        }
+        if (!keys) return c.refuse(c.file() + " has no font to draw the keys with");
+        pic = keyboard(o.payload.data() + lib::NAME_SIZE, glyphs_of(*keys), glyphs_of(text ? *text : *keys), title);
+    } else {
+        return c.refuse("object " + std::to_string(l.index + 1) + " is the " + kind_name(o.type()) +
+                        "; only fonts and layouts can be shown");
+    }
+    Bytes png = encode_png(pic);
+    const std::string& out = c.opts["--png"];
+    WriteResult w = write_file_safely(out, png, c.opts.count("--force"));
+    if (!w.ok) return c.refuse(w.error);
+    c.out << "drew " << kind_name(o.type()) << " " << quoted(o) << " into " << out << " (" << pic.width << " x "
+          << pic.height << " pixels)\n";
     return EXIT_OK;
 }
 
@@ -383,13 +503,38 @@ const std::vector<Command>& commands() {
          "(106 bytes). OBJECT is a name or a number from the list. An existing OUT is only\n"
          "replaced with --force.\n",
          cmd_extract},
-        {"add", 2, {}, {"--name"},
+        {"export", 3, {"--psf1", "--unicode", "--force"}, {},
+         "usage: vesktool export [--psf1] [--unicode] [--force] FILE OBJECT OUT.psf\n"
+         "Writes a font as a PC Screen Font for the Linux console (setfont) and other tools:\n"
+         "PSF2 (--psf1: PSF1) with the font's 256 glyphs, 8 pixels wide. --unicode adds the\n"
+         "table of the characters of code page 866 that the glyphs stand for. \"vesktool add\"\n"
+         "takes the file back unchanged. An existing OUT is only replaced with --force.\n",
+         cmd_export},
+        {"show", 2, {"--force"}, {"--png", "--font"},
+         "usage: vesktool show [--force] FILE OBJECT --png OUT.png [--font FONT]\n"
+         "Draws an object into a PNG picture:\n"
+         "  a font    the table of its 256 glyphs, 16 x 16, at twice their size, the codes in\n"
+         "            hexadecimal on the margins (row: first code, column: last digit);\n"
+         "  a layout  the keyboard from Esc to \"/\", each key with its character with Shift\n"
+         "            (upper left) and without (lower right); the keys that hold the layout's\n"
+         "            settings are grey. --font FONT draws the characters with another font\n"
+         "            than the first 8x16 one.\n"
+         "An existing OUT.png is only replaced with --force.\n",
+         cmd_show},
+        {"add", 2, {"--list"}, {"--name", "--codepage", "--height"},
          "usage: vesktool add [--name NAME] FILE IN\n"
+         "       vesktool add [--name NAME] [--codepage N] [--height H] FILE IN.cpi\n"
+         "       vesktool add --list FILE IN.cpi\n"
          "Adds the fonts or layouts of IN at the end of FILE's library, not marked:\n"
          "  IN.fnt  a font of 256 x H bytes, H from 1 to 32, named after the file up to its\n"
          "          first \".\" (16 characters at most);\n"
          "  IN.kbd  one or more 106-byte layouts, named after the file (14 characters at most)\n"
          "          with _1, _2, ... appended;\n"
+         "  IN.cpi  the screen fonts of one code page of a DOS code-page file (FONT or DRFONT):\n"
+         "          all of them, or the one of --height H; the code page of --codepage N,\n"
+         "          needed when the file holds several. Each is named after the file, the code\n"
+         "          page and the height: EGA_866_8x16. --list shows what the file holds and\n"
+         "          adds nothing. Compressed files (.cpx) must be unpacked first (upx -d);\n"
          "  other   a PSF1 or PSF2 console font 8 pixels wide, 1 to 32 lines high, with at\n"
          "          least 256 glyphs (the first 256 are taken), named like a .fnt file.\n"
          "--name NAME names the object(s) instead of the file name. Nothing is added when a\n"

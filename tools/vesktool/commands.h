@@ -1,4 +1,5 @@
-// The vesktool command line: list, extract, add, delete, rename, mark, unmark, set, hotkey.
+// The vesktool command line: list, extract, export, show, add, delete, rename, mark, unmark,
+// set, hotkey.
 #pragma once
 #include <ostream>
 #include <string>

@@ -1,4 +1,4 @@
-// Object files (.fnt, .kbd, PSF), name conversion and safe writing.
+// Object files (.fnt, .kbd, PSF), name conversion, the code page 866 table and safe writing.
 #include "vesktool/files.h"
 
 #include <fcntl.h>
@@ -15,33 +15,10 @@
 namespace vesktool {
 namespace {
 
-std::string base_name(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string extension(const std::string& file) {
-    size_t dot = file.find_last_of('.');
-    if (dot == std::string::npos) return {};
-    std::string e = file.substr(dot);
-    for (char& c : e) c = char(std::tolower(uint8_t(c)));
-    return e;
-}
-
-std::string up_to_first_dot(const std::string& file) { return file.substr(0, file.find('.')); }
-
 Incoming fail(std::string error) {
     Incoming r;
     r.error = std::move(error);
     return r;
-}
-
-Object font_object(const Name& name, uint16_t height, const uint8_t* glyphs) {
-    Object o{lib::KIND_FONT, Bytes(name.begin(), name.end())};
-    o.payload.push_back(uint8_t(height));
-    o.payload.push_back(uint8_t(height >> 8));
-    o.payload.insert(o.payload.end(), glyphs, glyphs + 256 * height);
-    return o;
 }
 
 Incoming font_from(const std::string& path, const std::string& stem, bool cut, uint16_t height,
@@ -95,6 +72,29 @@ mode_t new_file_mode() {
 }
 
 }  // namespace
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extension(const std::string& file) {
+    size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos) return {};
+    std::string e = file.substr(dot);
+    for (char& c : e) c = char(std::tolower(uint8_t(c)));
+    return e;
+}
+
+std::string up_to_first_dot(const std::string& file) { return file.substr(0, file.find('.')); }
+
+Object font_object(const Name& name, uint16_t height, const uint8_t* glyphs) {
+    Object o{lib::KIND_FONT, Bytes(name.begin(), name.end())};
+    o.payload.push_back(uint8_t(height));
+    o.payload.push_back(uint8_t(height >> 8));
+    o.payload.insert(o.payload.end(), glyphs, glyphs + 256 * height);
+    return o;
+}
 
 ReadResult read_whole_file(const std::string& path) {
     ReadResult r;
@@ -171,7 +171,9 @@ WriteResult write_file_safely(const std::string& path, const Bytes& bytes, bool 
     return {true, {}};
 }
 
-Incoming objects_from_file(const std::string& path, const Bytes& b, const std::string& name) {
+Incoming objects_from_file(const std::string& path, const Bytes& b, const std::string& name,
+                           const CpiChoice& choice) {
+    if (is_code_page_file(path, b)) return objects_from_cpi(path, b, name, choice);
     std::string file = base_name(path);
     std::string ext = extension(file);
     // Names from the file are cut to length as the program's Load cuts them; a name given
@@ -187,6 +189,19 @@ Incoming objects_from_file(const std::string& path, const Bytes& b, const std::s
     psf::GlyphSet set = psf::to_glyph_set(parsed.font);
     if (!set.ok) return fail(path + ": PSF font refused: " + set.error);
     return font_from(path, stem, cut, set.height, set.glyphs.data());
+}
+
+std::vector<char32_t> cp866_unicode() {
+    static constexpr char32_t LOW[32] = {
+        0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
+        0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x08
+        0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 0x10
+        0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 0x18
+    };
+    std::vector<char32_t> table(256);
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = c < 0x20 ? LOW[c] : c == 0x7F ? 0x2302 : mklib::cp866_to_unicode(uint8_t(c));
+    return table;
 }
 
 NameResult object_name(const std::string& utf8, size_t max_chars, bool cut) {

@@ -1,5 +1,6 @@
-// Files beside the program file: reading them whole, ".fnt", ".kbd" and PSF fonts as new
-// library objects, and writing a file so that it is either complete or not changed at all.
+// Files beside the program file: reading them whole, ".fnt", ".kbd", PSF fonts and the screen
+// fonts of code-page files as new library objects, and writing a file so that it is either
+// complete or not changed at all.
 #pragma once
 #include <string>
 #include <vector>
@@ -27,13 +28,48 @@ WriteResult write_file_safely(const std::string& path, const Bytes& bytes, bool 
 // Objects a file brings into the library, named as the program's Load names them: a ".fnt"
 // font or a PSF font after the file's name up to its first "." (16 characters at most),
 // ".kbd" layouts after the file's name (14 characters at most) with "_1", "_2", ...
-// `name` (UTF-8), when not empty, stands for the file's name part.
+// `name` (UTF-8), when not empty, stands for the file's name part. Code-page files: see below.
 struct Incoming {
     bool ok = false;
     std::vector<Object> objects;
     std::string error;
 };
-Incoming objects_from_file(const std::string& path, const Bytes& contents, const std::string& name);
+
+// The name part of a path (after its last "/"), its extension (from the last ".", in lower
+// case) and the name part up to its first ".".
+std::string base_name(const std::string& path);
+std::string extension(const std::string& file);
+std::string up_to_first_dot(const std::string& file);
+
+// A font object, not marked, of 256 glyphs of `height` bytes.
+Object font_object(const Name& name, uint16_t height, const uint8_t* glyphs);
+
+// Which screen fonts of a code-page file to take: the fonts of one code page (the file's only
+// one when not given), all of its heights or the one given.
+struct CpiChoice {
+    int code_page = -1;  // -1: not given
+    int height = -1;
+};
+Incoming objects_from_file(const std::string& path, const Bytes& contents, const std::string& name,
+                           const CpiChoice& choice = {});
+
+// A code-page file by its name (".cpi", ".cpx") or by its FONT or DRFONT tag.
+bool is_code_page_file(const std::string& path, const Bytes& contents);
+// Each screen font chosen becomes a font named after the file (or `name`), the code page and
+// the height: "EGA_866_8x16".
+Incoming objects_from_cpi(const std::string& path, const Bytes& contents, const std::string& name,
+                          const CpiChoice& choice);
+// What a code-page file holds, one line per code page entry.
+struct Listing {
+    bool ok = false;
+    std::string text;
+    std::string error;
+};
+Listing list_code_page_file(const std::string& path, const Bytes& contents);
+
+// The Unicode character of each code of code page 866 as the glyphs of a Vesk font show it
+// (0x01 to 0x1F and 0x7F the symbols of the IBM PC character set; code 0 none).
+std::vector<char32_t> cp866_unicode();
 
 // UTF-8 text <-> blank-padded 16-byte code page 866 names. A name longer than `max_chars`
 // is cut when `cut`, refused otherwise.
