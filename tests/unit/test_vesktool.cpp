@@ -17,59 +17,11 @@
 #include "vesktool/commands.h"
 #include "vesktool/program.h"
 #include "vesktool/settings.h"
+#include "vesktool_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-Bytes read_bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-void write_bytes(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-uint16_t word(const Bytes& d, size_t off) { return uint16_t(d[off] | d[off + 1] << 8); }
-void put16(Bytes& d, size_t off, uint16_t v) {
-    d[off] = uint8_t(v);
-    d[off + 1] = uint8_t(v >> 8);
-}
-std::string padded(std::string name) {
-    name.resize(16, ' ');
-    return name;
-}
-
-// A record of the library, read straight from the file through the image locator.
-struct Rec {
-    size_t offset;  // file offset of the length word
-    uint16_t length;
-    uint8_t kind;
-    std::string name;
-    Bytes payload;
-};
-
-progfile::ImageLocator locator_of(const Bytes& exe) {
-    progfile::ImageLocator loc;
-    std::memcpy(&loc, exe.data() + progfile::LOCATOR_OFFSET, sizeof loc);
-    return loc;
-}
-
-std::vector<Rec> records(const Bytes& exe) {
-    std::vector<Rec> out;
-    size_t pos = progfile::library_offset(locator_of(exe));
-    while (pos + 2 <= exe.size() && word(exe, pos)) {
-        uint16_t n = word(exe, pos);
-        Rec r{pos, n, exe[pos + 2], std::string(exe.begin() + pos + 3, exe.begin() + pos + 19),
-              Bytes(exe.begin() + pos + 3, exe.begin() + pos + 3 + n)};
-        out.push_back(r);
-        pos += 3 + n;
-    }
-    return out;
-}
-
-size_t settings_at(const Bytes& exe) { return progfile::settings_file_offset(locator_of(exe)); }
+using namespace vesktool_test;
 
 // The header a program file of this size must carry: page counts, the start-up stack behind
 // the load module, the minimum allocation covering the run, the tag.
@@ -134,45 +86,6 @@ Bytes layout_body(uint8_t seed) {
     return b;
 }
 
-struct Tool : ::testing::Test {
-    std::string dir;
-    std::string exe;
-    Bytes shipped;
-
-    void SetUp() override {
-        char tmpl[] = "/tmp/vesktool-test-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        exe = dir + "/VESK.EXE";
-        shipped = read_bytes(std::string(VESK_BINARY_DIR) + "/VESK.EXE");
-        ASSERT_GT(shipped.size(), 1000u) << "build/VESK.EXE missing";
-        write_bytes(exe, shipped);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result tool(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int status = vesktool::run(args, out, err);
-        return {status, out.str(), err.str()};
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
-    std::string put(const std::string& name, const Bytes& b) {
-        write_bytes(path(name), b);
-        return path(name);
-    }
-    Bytes now() const { return read_bytes(exe); }
-    // Refused: status 1, one line on standard error naming the problem, file unchanged.
-    void expect_refused(const Result& r, const std::string& phrase, const Bytes& before) {
-        EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.err.find(phrase), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(now(), before);
-    }
-};
 
 TEST(ToolLimits, LibraryCapacityIsTheStoreTheDosLinkReserves) {
     std::ifstream map(std::string(VESK_BINARY_DIR) + "/dos/vesk.map");

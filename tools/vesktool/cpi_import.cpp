@@ -84,8 +84,9 @@ Listing list_code_page_file(const std::string& path, const Bytes& b) {
         l.error = p.error;
         return l;
     }
-    l.text = path + ": " + (p.file.drfont ? "DRFONT" : "FONT") + " code-page file, " +
-             std::to_string(p.file.code_pages.size()) + " code page entries\n";
+    size_t n = p.file.code_pages.size();
+    l.text = path + ": " + (p.file.drfont ? "DRFONT" : "FONT") + " code-page file, " + std::to_string(n) +
+             (n == 1 ? " code page entry\n" : " code page entries\n");
     char line[160];
     for (const cpi::CodePage& cp : p.file.code_pages) {
         std::string fonts = cp.device_type == cpi::DEVICE_SCREEN ? heights(cp) : "(not read)";

@@ -123,7 +123,7 @@ Picture keyboard(const uint8_t* body, const Glyphs& keys, const Glyphs& text, co
     const int glyph_w = GLYPH_WIDTH * SCALE, glyph_h = keys.height * SCALE;
     const int pad = 4;
     // Two glyphs side by side; upper left and lower right overlap by half a glyph in height.
-    const int key_w = 2 * glyph_w + 3 * pad, key_h = std::max(glyph_h * 3 / 2 + 2 * pad, t + 2 * pad);
+    const int key_w = 2 * glyph_w + 3 * pad, key_h = std::max(glyph_h * 3 / 2, t) + 2 * pad;
     const int unit = key_w + GAP;
     const int x0 = MARGIN, y0 = MARGIN + 2 * t + 16;
     int widest = 0;
