@@ -1,7 +1,7 @@
 """A VESK.EXE changed by vesktool in DOS: it starts, loads the changed library into its
-library store, acts on changed settings, installs the added font and the changed hot keys,
-and its own Save Changes writes back exactly the file the tool wrote; a damaged one is
-refused by the program too."""
+library store, acts on changed settings, installs the added fonts (from a PSF file and from
+a code-page file) and the changed hot keys, and its own Save Changes writes back exactly the
+file the tool wrote; a damaged one is refused by the program too."""
 
 import os
 import re
@@ -31,6 +31,19 @@ def psf1_512(height):
     data = bytearray([0x36, 0x04, 0x01, height])
     for g in range(512):
         data += bytes(pattern(g, r) for r in range(height))
+    return bytes(data)
+
+
+def font_cpi(pages):
+    """A code-page file in the FONT layout: pages is a list of (code page, [(height, glyphs)])."""
+    data = bytearray(b"\xffFONT   " + bytes(8) + struct.pack("<HBI", 1, 1, 0x17) + struct.pack("<H", len(pages)))
+    for i, (number, fonts) in enumerate(pages):
+        entry = len(data)
+        data += struct.pack("<HIH8sH6xI", 28, 0, 1, b"EGA     ", number, entry + 28)
+        body = b"".join(struct.pack("<BBBBH", h, 8, 0, 0, 256) + glyphs for h, glyphs in fonts)
+        data += struct.pack("<HHH", 1, len(fonts), len(body)) + body
+        if i + 1 < len(pages):
+            struct.pack_into("<I", data, entry + 2, len(data))
     return bytes(data)
 
 
@@ -158,6 +171,28 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
             glyphs.append(block[start:start + 256 * height])
         self.assertEqual(heights, [16, 14])
         self.assertEqual(glyphs[1], bytes(pattern(c, row) for c in range(256) for row in range(14)))
+
+    def test_installed_driver_holds_a_font_taken_from_a_code_page_file(self):
+        glyphs14 = bytes(pattern(c, row) for c in range(256) for row in range(14))
+        other = bytes(255 - b for b in glyphs14)
+        cpi = font_cpi([(437, [(14, other)]),
+                        (866, [(16, bytes(256 * 16)), (14, glyphs14)])])
+        self.vesktool("set", self.exe, "Release Info", "Delete")
+        self.vesktool("add", self.exe, self.put("ega.cpi", cpi), "--codepage", "866", "--height", "14")
+        self.vesktool("mark", self.exe, "ega_866_8x14")
+        r = run_and_dump(["VESK /i", "MEMDUMP /R 0 1800 RES.BIN"], files={"VESK.EXE": self.program()},
+                         timeout=60)
+        m = INSTALLED.search(r.screens[0].text())
+        self.assertIsNotNone(m, r.screens[0].text())
+        g = int(m.group(1), 16)
+        block = r.file("RES.BIN")
+        # The marked fonts in library order: Vesk:8x08, Vesk:8x16, then the added one.
+        fonts = struct.unpack_from("<H", block, STATE + FONT_LIST)[0]
+        self.assertEqual(struct.unpack_from("<H", block, fonts)[0], 3)
+        off, seg, height = struct.unpack_from("<HHB", block, fonts + 2 + 5 * 2)
+        start = seg * 16 + off - g * 16
+        self.assertEqual(height, 14)
+        self.assertEqual(block[start:start + 256 * 14], glyphs14)
 
     def test_program_acts_on_a_setting_changed_by_the_tool(self):
         # Startup "Environment" (as shipped): no option means the environment, which an

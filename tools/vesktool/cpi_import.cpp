@@ -135,7 +135,9 @@ Incoming objects_from_cpi(const std::string& path, const Bytes& b, const std::st
                         " pixels wide; a Vesk font needs 256 characters 8 pixels wide");
         std::string suffix = "_" + std::to_string(cp->number) + "_" + size;
         NameResult n = object_name(stem, lib::NAME_SIZE - suffix.size(), cut);
-        if (!n.ok) return fail(path + ": " + n.error + " (with " + suffix + " behind it); give a name with --name");
+        if (!n.ok)
+            return fail(path + ": " + n.error + " (with " + suffix + " behind it)" +
+                        (cut ? "; give a name with --name" : ""));
         Name full = n.name.substr(0, n.name.find_last_not_of(' ') + 1) + suffix;
         full.resize(lib::NAME_SIZE, ' ');
         for (const Object& o : r.objects)
