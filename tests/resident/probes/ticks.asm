@@ -1,0 +1,111 @@
+; TICKS PROGRAM [ARGUMENTS]: runs PROGRAM (a file name with its extension) with the
+; arguments through DOS EXEC and writes TICKS.BIN: the BIOS timer ticks (0040:006C) that
+; passed from the start of the program to its return, as a little-endian word. The run
+; starts right after a tick, so N ticks mean N to N+1 tick periods (55 ms each). Exit
+; code 1 without a program name, 2 when EXEC fails or the file cannot be written.
+        BITS 16
+        ORG 0x100
+
+start:
+        mov sp, stack_top
+        mov ah, 0x4A                    ; keep only this program's paragraphs
+        mov bx, (end_of_program - $$ + 0x100 + 15) / 16
+        int 0x21
+        cld
+        mov si, 0x81
+.skip:  lodsb
+        cmp al, ' '
+        je .skip
+        cmp al, 13
+        je no_name
+        lea dx, [si-1]
+        mov [name_at], dx
+.scan:  lodsb
+        cmp al, ' '
+        ja .scan
+        mov byte [si-1], 0
+        mov di, tail + 1
+        xor cx, cx
+        cmp al, 13
+        je .copied
+        mov al, ' '                     ; the tail starts with a blank
+.copy:  stosb
+        inc cx
+        lodsb
+        cmp al, 13
+        jne .copy
+.copied:
+        mov byte [di], 13
+        mov [tail], cl
+        mov [block + 4], cs
+        mov [block + 8], cs
+        mov [block + 12], cs
+
+        push ds
+        xor ax, ax
+        mov ds, ax
+        mov bx, [0x46C]
+.edge:  sti
+        mov ax, [0x46C]
+        cmp ax, bx
+        je .edge
+        pop ds
+        mov [ticks], ax
+
+        mov [saved_sp], sp
+        mov ax, 0x4B00
+        mov dx, [name_at]
+        mov bx, block
+        int 0x21
+        cli
+        mov sp, [cs:saved_sp]
+        push cs
+        pop ss
+        sti
+        push cs
+        pop ds
+        push cs
+        pop es
+        jc failed
+
+        push ds
+        xor ax, ax
+        mov ds, ax
+        mov ax, [0x46C]
+        pop ds
+        sub [ticks], ax
+        neg word [ticks]
+
+        mov ah, 0x3C
+        xor cx, cx
+        mov dx, out_name
+        int 0x21
+        jc failed
+        mov bx, ax
+        mov ah, 0x40
+        mov cx, 2
+        mov dx, ticks
+        int 0x21
+        mov ah, 0x3E
+        int 0x21
+        mov ax, 0x4C00
+        int 0x21
+no_name:
+        mov ax, 0x4C01
+        int 0x21
+failed: mov ax, 0x4C02
+        int 0x21
+
+out_name:   db "TICKS.BIN", 0
+fcb:        db 0, "           ", 0, 0, 0, 0
+block:      dw 0                        ; EXEC parameter block: the parent's environment
+            dw tail, 0                  ; command tail
+            dw fcb, 0                   ; FCB 1
+            dw fcb, 0                   ; FCB 2
+name_at:    dw 0
+saved_sp:   dw 0
+ticks:      dw 0
+tail:       times 130 db 0
+            times 256 db 0
+stack_top:
+end_of_program:
