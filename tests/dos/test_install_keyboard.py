@@ -4,10 +4,9 @@ layouts switch on the Shift keys and keys arrive translated into code page 866.
 Shipped layouts (their documented settings): English, hot key LeftShift; Russian, hot key
 RightShift; Alternate, hot key Left Alt + Left Shift; the current layout after installation is
 Russian; Enable/Disable is LeftShift+Esc. The key that gives "q" on a US keyboard gives 0xA9 in the Russian layout.
-Events go 50 ms apart with a quarter second after each key or tap (a layout switch sends
-the keyboard an LED command, and DOSBox drops scan codes that wait while one arrives): the
-shipped FastKey setting makes the typematic delay 250 ms, so a Shift held that long would
-repeat and be no tap.
+Events go 50 ms apart with a quarter second after each key or tap unless a test is about
+typing speed: the shipped FastKey setting makes the typematic delay 250 ms, so a Shift held
+that long would repeat and be no tap.
 """
 import os
 import struct
@@ -66,6 +65,21 @@ class InstalledDriverKeys(unittest.TestCase):
                      files={"VESK.EXE": require_vesk()}, filler=["z"] * 3, timeout=90, gap=0.05)
         self.assertEqual([f"{k:04X}" for k in key_codes(r.file("KEYS.BIN"))],
                          [f"{k:04X}" for k in (Q_RUSSIAN, Q_ALTERNATE, Q_LATIN)])
+
+    def test_words_typed_right_after_a_switch_arrive_whole_in_the_new_layout(self):
+        # Events 15 ms apart, so a key every 30 ms, the first one 15 ms after the hot key's
+        # release: "quit" in English after Left Shift, then after Right Shift the keys of
+        # "ghbdtn", which are "привет" in the Russian layout (code page 866 AF E0 A8 A2 A5
+        # E2; a translated E0h comes with scan code 0). Nothing typed may be lost to the
+        # switch's keyboard command or doubled.
+        english = [0x1071, 0x1675, 0x1769, 0x1474]
+        russian = [0x22AF, 0x00E0, 0x30A8, 0x20A2, 0x14A5, 0x31E2]
+        keys = ([("down", "shift"), ("up", "shift")] + list("quit") + [("sleep", 0.3)]
+                + [("down", "rshift"), ("up", "rshift")] + list("ghbdtn"))
+        r = run_keys(["VESK /i", "KEYREC 10"], keys, files={"VESK.EXE": require_vesk()},
+                     filler=["z"] * 10, timeout=90, gap=0.015)
+        self.assertEqual([f"{k:04X}" for k in key_codes(r.file("KEYS.BIN"))],
+                         [f"{k:04X}" for k in english + russian])
 
     def test_disabling_gives_the_bios_font_back_without_clearing_the_screen(self):
         files = fontchk_files()

@@ -32,17 +32,25 @@ struct Keyboard : ::testing::Test {
     sim::FakeBios bios;
     FarPtr store = FarPtr::at(memory_map::library_store());
     uint8_t port = 0;             // what port 60h holds
+    size_t answered = 0;          // port writes up to here have had their answer
     std::vector<uint8_t> seen;    // bytes the BIOS handler was called for
 
     void SetUp() override {
         bios.install();
         lib::set_store(store);
         data::settings_block = data::default_settings();
+        // The keyboard answers the echo command at once: the status port reports a byte
+        // waiting until the data port is read, which then holds the answer.
         sim::pc().port_in = [this](uint16_t p) -> uint8_t {
-            if (p != 0x60) return 0;
             auto& out = sim::pc().port_out;
-            // The keyboard answers the echo command: its reply is what the port holds next.
-            if (!out.empty() && out.back() == std::make_pair(uint16_t(0x60), uint8_t(0xEE))) return 0xEE;
+            bool waiting = false;
+            for (size_t i = answered; i < out.size(); ++i) waiting |= out[i] == std::make_pair(uint16_t(0x60), uint8_t(0xEE));
+            if (p == 0x64) return waiting ? 0x1D : 0x1C;
+            if (p != 0x60) return 0;
+            if (waiting) {
+                port = 0xEE;
+                answered = out.size();
+            }
             return port;
         };
         platform::poke16(BDA, 0x1A, BUF_START);
@@ -152,6 +160,7 @@ struct Keyboard : ::testing::Test {
     bool feed(uint8_t b) {
         port = b;
         sim::pc().port_out.clear();
+        answered = 0;
         size_t before = seen.size();
         Regs r;
         platform::init_regs(r);
@@ -617,6 +626,53 @@ TEST_F(Transliteration, WorksWhileDisabledAndDropsWhatDoesNotFit) {
     std::vector<uint16_t> k = keys();
     ASSERT_EQ(k.size(), 15u);
     EXPECT_EQ(k.back(), 0x0063);
+}
+
+// The echo wait against a scripted keyboard controller: bytes arrive in the data port at
+// given polls of the status port, whose bit 0 reports a byte not read yet; before the first
+// arrival the data port holds a byte from earlier.
+TEST(EchoWait, EndsOnTheAnswerThatArrivedAfterTheCommand) {
+    struct Arrival {
+        uint32_t at_poll;
+        uint8_t byte;
+    };
+    struct Case {
+        const char* what;
+        uint8_t earlier;                 // what the data port holds before the command
+        std::vector<Arrival> arrivals;
+        uint32_t polls;                  // status reads until the wait ends
+        uint32_t data_reads;
+    };
+    const Case cases[] = {
+        {"the keyboard echoes", 0x2A, {{10, 0xEE}}, 11, 1},
+        {"the controller acknowledges instead", 0x2A, {{10, 0xFA}}, 11, 1},
+        {"an answer left in the data port does not count", 0xEE, {{300, 0xFA}}, 301, 1},
+        {"an acknowledge left in the data port does not count", 0xFA, {{300, 0xEE}}, 301, 1},
+        {"a key byte in between is passed over", 0x2A, {{5, 0x1E}, {20, 0xEE}}, 21, 2},
+        {"no answer: 65,536 polls", 0xEE, {}, 65536, 0},
+    };
+    for (const Case& c : cases) {
+        sim::FakeBios bios;
+        bios.install();
+        uint32_t polls = 0, data_reads = 0;
+        size_t next = 0;
+        uint8_t data = c.earlier;
+        sim::pc().port_in = [&](uint16_t p) -> uint8_t {
+            bool waiting = next < c.arrivals.size() && c.arrivals[next].at_poll < polls + (p == 0x64);
+            if (p == 0x64) {
+                ++polls;
+                return waiting ? 0x1D : 0x1C;
+            }
+            EXPECT_EQ(p, 0x60) << c.what;
+            ++data_reads;
+            if (waiting) data = c.arrivals[next++].byte;
+            return data;
+        };
+        res::keyboard_echo();
+        EXPECT_EQ(sim::pc().port_out, (std::vector<std::pair<uint16_t, uint8_t>>{{0x60, 0xEE}})) << c.what;
+        EXPECT_EQ(polls, c.polls) << c.what;
+        EXPECT_EQ(data_reads, c.data_reads) << c.what;
+    }
 }
 
 }  // namespace

@@ -225,12 +225,19 @@ void acknowledge() {
 
 }  // namespace
 
-// Sends the keyboard's echo command and waits for its answer, at most 65,536 reads.
+// Sends the keyboard's echo command and waits for its answer: 0xEE from a keyboard, or the
+// acknowledge 0xFA that some controllers (DOSBox's) give instead. Only a byte that arrived
+// after the command counts (output buffer full in the status port), so whatever the data
+// port still holds never ends the wait early; other bytes are read and passed over. At
+// most 65,536 polls when nothing answers.
 void keyboard_echo() {
     out8(0x60, 0xEE);
     uint16_t n = 0;
     do {
-        if (in8(0x60) == 0xEE) return;
+        if (in8(0x64) & 1) {
+            uint8_t b = in8(0x60);
+            if (b == 0xEE || b == 0xFA) return;
+        }
     } while (--n);
 }
 
