@@ -274,7 +274,7 @@ void previous_with_post() {
     if (rec.table) set_bda16(tail, translate(w, near_bytes(uint16_t(rec.table))));
 }
 
-void keyboard_interrupt() {
+void res_keyboard_entry() {
     ResidentState& s = rs();
     prefixes = 0;
     uint8_t b = in8(0x60);

@@ -12,8 +12,42 @@ namespace res {
 
 constexpr uint16_t BDA_SEGMENT = 0x0040;
 
-// Calls the previous video handler with a record's registers; results come back in it.
-extern "C" void res_chain_video(Regs* r);
+// The caller's registers as the entry stubs keep them on the private stack: PUSHAD's
+// order, then ES and DS. A program's video call is passed on with them.
+struct EntryRegs {
+    uint32_t edi, esi, ebp, esp;
+    union {
+        uint32_t ebx;
+        uint16_t bx;
+        struct {
+            uint8_t bl, bh;
+        };
+    };
+    uint32_t edx, ecx;
+    union {
+        uint32_t eax;
+        uint16_t ax;
+        struct {
+            uint8_t al, ah;
+        };
+    };
+    uint16_t es, ds;
+};
+static_assert(sizeof(EntryRegs) == 36, "the entry stubs' record");
+
+// What the video entry tells the stub: answered (IRET), leave through the previous handler
+// with its flags, or call the previous handler and then res_video_after with the answer.
+enum VideoAnswer : uint8_t { ANSWERED = 0, PASS_ON = 1, CALL_PLAIN = 2, CALL_UPKEEP, CALL_ROM_FONT, CALL_MODE_SET };
+
+extern "C" {
+// The entries the stubs call (dos/entry.asm; host/host_res.cpp on the host).
+uint8_t res_video_entry(EntryRegs* r);
+void res_video_after(uint8_t answer);
+void res_keyboard_entry();
+// One of the four operations by its Entry offset; 0 sets the zero flag on return.
+uint8_t res_operation_entry(uint8_t entry);
+}
+
 // The module's own INT 10h call, straight to the previous handler: AX = low half of the
 // first argument, DX = its high half, then BX and CX, ES:BP = res_video_es_bp. Returns
 // AX | BX << 16; CX | DX << 16 is left in res_video_cx_dx.
@@ -133,12 +167,9 @@ inline LayoutRecord& record(uint16_t slot) { return near_ref<LayoutRecord>(near1
 inline LayoutRecord& current_record() { return record(rs().current_slot); }
 
 // Video side (video.cpp).
-inline void chain_video(Regs& r) { res_chain_video(&r); }
 void font_load();
 void select_font();
 void toggle_driver();
-// Returns true when the call leaves through the previous handler with that handler's flags.
-bool video_dispatch(Regs& r);
 
 // Indicator, settings and LEDs (indicator.cpp).
 void indicator(bool draw);
@@ -149,15 +180,11 @@ void led_refresh();
 void led_restore();
 
 // Keyboard side (keyboard.cpp, translit.cpp).
-void keyboard_interrupt();
 void keyboard_echo();
 // Translates a keystroke word through a table (94 characters, case pairs, 0).
 uint16_t translate(uint16_t w, const uint8_t* table);
 void toggle_transliteration();
 // Takes over the keystroke word w the BIOS stored at `tail` (offset in segment 0040h).
 void transliterate(uint16_t tail, uint16_t w);
-
-// The far-call operations; the result 0 sets the zero flag on return.
-uint8_t operation(uint8_t entry);
 
 }  // namespace res

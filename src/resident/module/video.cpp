@@ -45,26 +45,6 @@ DisplayClass classify_mode() {
     return graphics ? DisplayClass::graphics : DisplayClass::text;
 }
 
-// A program's call passed on with the indicator out of its way.
-__attribute__((noinline)) void video_with_upkeep(Regs& r) {
-    indicator_remove();
-    chain_video(r);
-    indicator_draw();
-}
-
-void mode_set(Regs& r) {
-    ResidentState& s = rs();
-    indicator_remove();
-    chain_video(r);
-    s.display_class = uint8_t(classify_mode());
-    indicator_draw();
-    // The mode set has given the border colour 0; a layout without its own border colour
-    // must not bring back the one the program set before the mode set.
-    s.remembered_border = 0;
-    apply_settings();
-    font_load();
-}
-
 // AH = 11h requests after which the driver's font goes back in: the ROM text fonts
 // (AL = 01h, 02h, 04h, 11h, 12h, 14h), the graphics font requests 21h, 22h, 24h and the
 // unassigned 31h, 32h, 34h.
@@ -137,40 +117,44 @@ void toggle_driver() {
     led_refresh();
 }
 
-bool video_dispatch(Regs& r) {
+// A program's video call. Intercepted calls have the indicator removed before the stub
+// passes them on and drawn again after (res_video_after).
+uint8_t res_video_entry(EntryRegs* r) {
     ResidentState& s = rs();
-    if (s.hook_guard) return true;
-    if (r.ax == CHECK_AX && s.answers_check) {
-        r.bx = self_segment();
-        return false;
+    if (s.hook_guard) return PASS_ON;
+    if (r->ax == CHECK_AX && s.answers_check) {
+        r->bx = self_segment();
+        return ANSWERED;
     }
-    if (s.driver_state == uint8_t(DriverState::Detached)) return true;
-    if (!driver_enabled()) {
-        chain_video(r);
-        return false;
-    }
-    if (r.ah == 0x00 || r.ax == 0x4F02) {
-        mode_set(r);
-        return false;
-    }
-    if (r.ax == 0x1001) s.remembered_border = r.bh;
-    bool reload = r.ah == 0x11 && reloads_font(r.al);
-    video_with_upkeep(r);
-    if (reload) {
-        s.remembered_border = 0;
-        font_load();
-    }
-    return false;
+    if (s.driver_state == uint8_t(DriverState::Detached)) return PASS_ON;
+    if (!driver_enabled()) return CALL_PLAIN;
+    indicator_remove();
+    if (r->ah == 0x00 || r->ax == 0x4F02) return CALL_MODE_SET;
+    if (r->ax == 0x1001) s.remembered_border = r->bh;
+    return r->ah == 0x11 && reloads_font(r->al) ? CALL_ROM_FONT : CALL_UPKEEP;
 }
 
-uint8_t operation(uint8_t entry) {
+void res_video_after(uint8_t answer) {
+    ResidentState& s = rs();
+    if (answer == CALL_PLAIN) return;
+    if (answer == CALL_MODE_SET) s.display_class = uint8_t(classify_mode());
+    indicator_draw();
+    if (answer == CALL_UPKEEP) return;
+    // A mode set or ROM font load has given the border colour 0; a layout without its own
+    // border colour must not bring back the one the program set before.
+    s.remembered_border = 0;
+    if (answer == CALL_MODE_SET) apply_settings();
+    font_load();
+}
+
+uint8_t res_operation_entry(uint8_t entry) {
     switch (Entry(entry)) {
-        case Entry::QueryDriverOff: return rs().keyboard_part_present && driver_enabled();
+        case Entry::QueryDriverOff: return rs().keyboard_part_present && driver_enabled() ? 3 : 2;
         case Entry::ToggleDriver: toggle_driver(); break;
         case Entry::RefreshLeds: led_refresh(); break;
         default: font_load(); break;
     }
-    return 1;
+    return 3;
 }
 
 }  // namespace res

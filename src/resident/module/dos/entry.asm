@@ -1,35 +1,37 @@
 ; Entry stubs of the resident module: the jump table at offset 0, the interrupt entries
-; and the far-call operations.
+; and the far-call operations, and the helpers through which the module calls out.
 ;
-; Every entry saves what it changes (all 32-bit registers, DS, ES, FS, GS, and the entry
-; SS:ESP on the stack it runs on), runs on the private stack inside the block (a nested
-; entry, already on it, continues below the current stack pointer instead of starting at
-; the top again), clears the direction flag, sets DS = ES = CS and FS = 0040h, and calls
-; C++ (g++ -m16 -mregparm=3 -fcall-used-esi: 32-bit near calls, first argument in EAX,
-; result in AL; EBX, EDI and EBP are kept across calls, ESI is not).
+; Every entry saves what it changes (the entry SS:ESP, FS, GS, DS, ES and all 32-bit
+; registers), runs on the private stack inside the block (a nested entry, already on it,
+; continues below the current stack pointer instead of starting at the top again), clears
+; the direction flag, sets DS = ES = CS and FS = 0040h, and calls C++ (g++ -m16
+; -mregparm=3 -fcall-used-esi: 32-bit near calls, first argument in EAX, result in AL;
+; EBX, EDI and EBP are kept across calls, ESI is not).
 BITS 16
 CPU 386
 
 STATE           equ 22                  ; ResidentState (resident/block.h)
 PREV_VIDEO      equ STATE + 0
+CALL_AFTER      equ 2                   ; res_video_entry: 2 and up, call, then res_video_after
 
-extern res_video_entry, res_keyboard_entry, res_query_entry, res_toggle_entry
-extern res_leds_entry, res_reload_entry
+extern res_video_entry, res_video_after, res_keyboard_entry, res_operation_entry
 extern __stack_top
 
 section .text.entry progbits alloc exec nowrite align=1
     jmp near video_hook                 ; 0: INT 10h
     jmp near keyboard_hook              ; 3: INT 09h
-    jmp near op_query                   ; 6: QueryDriverOff
-    jmp near op_toggle                  ; 9: ToggleDriver
-    jmp near op_leds                    ; 12: RefreshLeds
-    jmp near op_reload                  ; 15: ReloadFont
+    call operation_hook                 ; 6: QueryDriverOff
+    call operation_hook                 ; 9: ToggleDriver
+    call operation_hook                 ; 12: RefreshLeds
+    call operation_hook                 ; 15: ReloadFont
 
 section .text.stubs progbits alloc exec nowrite align=1
 
-; Switches to the private stack unless already on it; pushes the entry SS and ESP there.
-; Runs with interrupts off, so nothing can enter between the stores and the pushes.
-%macro ENTER_PRIVATE 0
+; Called first by every entry, with interrupts off, so nothing can enter between the
+; stores and the pushes. Leaves on the private stack: the entry SS and ESP, FS, GS, a word
+; for the video entry, DS, ES and the PUSHAD registers (the EntryRegs record at SP).
+enter:
+    pop word [cs:enter_return]
     mov [cs:entry_ss], ss
     mov [cs:entry_esp], esp
     push ax
@@ -39,97 +41,93 @@ section .text.stubs progbits alloc exec nowrite align=1
     cmp ax, bx
     pop bx
     pop ax
-    je %%nested
+    je .nested
     push cs
     pop ss
     mov esp, __stack_top
-    jmp short %%switched
-%%nested:
+    jmp short .switched
+.nested:
     movzx esp, sp
-%%switched:
+.switched:
     push word [cs:entry_ss]
     push dword [cs:entry_esp]
     push fs
     push gs
-%endmacro
-
-; Loads our segments for C++.
-%macro SETUP_C 0
+    push ax                             ; the video entry's word
+    push ds
+    push es
+    pushad
+    push word [cs:enter_return]
+; Our segments for C++.
+setup:
     mov ax, cs
     mov ds, ax
     mov es, ax
     mov ax, 0x40
     mov fs, ax
     cld
-%endmacro
+    ret
 
-; Undoes ENTER_PRIVATE without touching the flags.
-%macro LEAVE_PRIVATE 0
+; The caller's registers back and the entry stack again; the flags are left alone.
+%macro LEAVE 0
+    popad
+    pop es
+    pop ds
+    lea esp, [esp+2]
     pop gs
     pop fs
     lss esp, [esp]
 %endmacro
 
-; INT 10h, INT 09h and the far-call operations share one path. The caller's registers
-; form a Regs record (platform/platform.h) on the stack, which the previous handler's
-; results overwrite. The entry's C++ handler (EAX = the record) returns AL = 0: return
-; with IRET; 1: leave through the previous video handler (which returns its own flags);
-; 2 or 3: an operation's RETF with the zero flag set or clear. The handler is read before
-; anything can enter again (interrupts are still off).
+; INT 10h. res_video_entry (EAX = the record) answers AL = 0: return with IRET; 1: leave
+; through the previous handler (which returns its own flags); 2 and up: call the previous
+; handler with the record's registers, its results replacing them, then res_video_after
+; (AL = that answer) and IRET (the caller's flags).
 video_hook:
-    mov dword [cs:entry_handler], res_video_entry
-    jmp short hook
-keyboard_hook:
-    mov dword [cs:entry_handler], res_keyboard_entry
-    jmp short hook
-; Operations: the caller's flags go below the return address, interrupts off.
-op_query:
-    pushf
-    cli
-    mov dword [cs:entry_handler], res_query_entry
-    jmp short hook
-op_toggle:
-    pushf
-    cli
-    mov dword [cs:entry_handler], res_toggle_entry
-    jmp short hook
-op_leds:
-    pushf
-    cli
-    mov dword [cs:entry_handler], res_leds_entry
-    jmp short hook
-op_reload:
-    pushf
-    cli
-    mov dword [cs:entry_handler], res_reload_entry
-hook:
-    ENTER_PRIVATE
-    pushfd                              ; Regs.eflags (the caller's, IF clear)
-    push es
-    push ds
-    push ebp
-    push edi
-    push esi
-    push edx
-    push ecx
-    push ebx
-    push eax
-    SETUP_C
-    mov edx, [cs:entry_handler]
+    call enter
     mov eax, esp
-    call edx
-    cmp al, 2                           ; 0: CF PF=0, 1: CF PF=1, 2: ZF, 3: above
-    pop eax
-    pop ebx
-    pop ecx
-    pop edx
-    pop esi
-    pop edi
-    pop ebp
-    pop ds
+    call dword res_video_entry
+    cmp al, CALL_AFTER
+    jb exit                             ; 0 or 1, as exit takes them
+    mov bp, sp
+    mov [bp+36], al                     ; the video entry's word
+    popad
     pop es
-    lea esp, [esp+4]
-    LEAVE_PRIVATE
+    pop ds
+    pushf
+    call far [cs:PREV_VIDEO]
+    push ds
+    push es
+    pushad
+    call setup
+    mov bp, sp
+    mov al, [bp+36]
+    call dword res_video_after
+    xor al, al
+    jmp short exit
+
+keyboard_hook:
+    call enter
+    call dword res_keyboard_entry
+    xor al, al
+    jmp short exit
+
+; Operations: the table's call leaves the entry's offset + 3; the caller's flags go below
+; the far return address, interrupts off. res_operation_entry (AL = the offset) answers
+; AL = 2: zero flag set, 3: clear.
+operation_hook:
+    pop word [cs:operation]
+    pushf
+    cli
+    call enter
+    mov al, [operation]
+    sub al, 3
+    call dword res_operation_entry
+
+; AL: 0 IRET, 1 through the previous video handler, 2/3 RETF with the zero flag set/clear.
+exit:
+    cmp al, 2                           ; 0: CF PF=0, 1: CF PF=1, 2: ZF, 3: above
+    LEAVE
     ja .op_clear
     jz .op_set
     jp .chain
@@ -144,55 +142,6 @@ hook:
     popf
     or sp, sp
     retf
-
-; void res_chain_video(Regs* r)   (regparm: EAX)
-; Calls the previous video handler with the record's registers (DS, ES, EAX to EBP and
-; the flags); its results come back in the record.
-global res_chain_video
-res_chain_video:
-    push ebx
-    push edi
-    push ebp
-    push eax                            ; the record, found again after the call
-    mov si, ax
-    push dword [si+32]                  ; eflags
-    push word [si+30]                   ; es
-    push word [si+28]                   ; ds
-    mov eax, [si+0]
-    mov ebx, [si+4]
-    mov ecx, [si+8]
-    mov edx, [si+12]
-    mov edi, [si+20]
-    mov ebp, [si+24]
-    mov esi, [si+16]
-    pop ds
-    pop es
-    popfd
-    pushf
-    call far [cs:PREV_VIDEO]
-    push esi
-    mov si, sp
-    mov si, [ss:si+4]                   ; the record
-    mov [ss:si+0], eax
-    mov [ss:si+4], ebx
-    mov [ss:si+8], ecx
-    mov [ss:si+12], edx
-    mov [ss:si+20], edi
-    mov [ss:si+24], ebp
-    mov [ss:si+28], ds
-    mov [ss:si+30], es
-    pop dword [ss:si+16]
-    pushfd
-    pop dword [ss:si+32]
-    push ss
-    pop ds
-    push ss
-    pop es
-    pop eax
-    pop ebp
-    pop edi
-    pop ebx
-    o32 ret
 
 ; uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx)   (regparm: EAX, EDX, ECX)
 ; The module's own INT 10h call, straight to the previous handler: AX = low half of the
@@ -210,20 +159,19 @@ res_video_call:
     push ebx
     push edi
     push ebp
-    push es
-    mov ebx, edx
+    mov bx, dx
     mov edx, eax
     shr edx, 16
-    les bp, [cs:res_video_es_bp]
+    les bp, [res_video_es_bp]
     pushf
-    call far [cs:PREV_VIDEO]
+    call far [PREV_VIDEO]
+    push ds
     pop es
-    shl ebx, 16
-    movzx eax, ax
-    or eax, ebx
-    shl edx, 16
-    mov dx, cx
-    mov [cs:res_video_cx_dx], edx
+    mov [res_video_cx_dx], cx
+    mov [res_video_cx_dx+2], dx
+    push bx
+    push ax
+    pop eax
     pop ebp
     pop edi
     pop ebx
@@ -238,17 +186,19 @@ res_far_call:
     push edi
     push ebp
     push eax
-    mov ax, dx
+    xchg ax, dx
+    mov bp, sp
     pushf
-    call far [ss:esp+2]
-    add esp, 4
+    call far [bp]
+    pop eax
     pop ebp
     pop edi
     pop ebx
     o32 ret
 
 section .data
-entry_handler: dd 0
+enter_return: dw 0
+operation:  dw 0
 entry_ss:   dw 0
 entry_esp:  dd 0
 res_video_cx_dx: dd 0

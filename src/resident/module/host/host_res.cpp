@@ -43,25 +43,32 @@ void out8(uint16_t port, uint8_t v) { platform::outb(port, v); }
 void host_attach(uint16_t segment) {
     block_segment = segment;
     auto at = [segment](Entry e) { return far_addr(segment, uint16_t(e)); };
-    // An intercepted call returns with IRET: the caller keeps its own flags.
+    // An intercepted call returns with IRET: the caller keeps its own flags. The record
+    // goes through the module in the stubs' layout.
     sim::pc().place(at(Entry::video_hook), [](Regs& r) {
         uint32_t flags = r.eflags;
-        if (video_dispatch(r))
-            platform::far_int_call(rs().previous_video_handler, r);
-        else
-            r.eflags = flags;
+        EntryRegs e = {};
+        e.eax = r.eax, e.ebx = r.ebx, e.ecx = r.ecx, e.edx = r.edx;
+        e.esi = r.esi, e.edi = r.edi, e.ebp = r.ebp, e.ds = r.ds, e.es = r.es;
+        uint8_t answer = res_video_entry(&e);
+        r.eax = e.eax, r.ebx = e.ebx;
+        if (answer == ANSWERED) return;
+        platform::far_int_call(rs().previous_video_handler, r);
+        if (answer == PASS_ON) return;
+        res_video_after(answer);
+        r.eflags = flags;
     });
     sim::pc().place(at(Entry::keyboard_hook), [](Regs& r) {
         uint32_t flags = r.eflags;
-        keyboard_interrupt();
+        res_keyboard_entry();
         r.eflags = flags;
     });
     for (Entry e : {Entry::QueryDriverOff, Entry::ToggleDriver, Entry::RefreshLeds, Entry::ReloadFont}) {
         sim::pc().place(at(e), [e](Regs& r) {
-            if (operation(uint8_t(e)))
-                r.eflags &= ~FLAG_ZF;
-            else
+            if (res_operation_entry(uint8_t(e)) == 2)
                 r.eflags |= FLAG_ZF;
+            else
+                r.eflags &= ~FLAG_ZF;
         });
     }
 }
@@ -71,8 +78,6 @@ void host_attach(uint16_t segment) {
 extern "C" {
 
 uint32_t res_video_cx_dx = 0, res_video_es_bp = 0;
-
-void res_chain_video(Regs* r) { platform::far_int_call(res::rs().previous_video_handler, *r); }
 
 uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx) {
     Regs r = res::own_regs();
