@@ -12,39 +12,18 @@ namespace res {
 
 constexpr uint16_t BDA_SEGMENT = 0x0040;
 
-// The caller's registers as the entry stubs keep them on the private stack: PUSHAD's
-// order, then ES and DS. A program's video call is passed on with them.
-struct EntryRegs {
-    uint32_t edi, esi, ebp, esp;
-    union {
-        uint32_t ebx;
-        uint16_t bx;
-        struct {
-            uint8_t bl, bh;
-        };
-    };
-    uint32_t edx, ecx;
-    union {
-        uint32_t eax;
-        uint16_t ax;
-        struct {
-            uint8_t al, ah;
-        };
-    };
-    uint16_t es, ds;
-};
-static_assert(sizeof(EntryRegs) == 36, "the entry stubs' record");
-
 // What the video entry tells the stub: answered (IRET), leave through the previous handler
 // with its flags, or call the previous handler and then res_video_after with the answer.
 enum VideoAnswer : uint8_t { ANSWERED = 0, PASS_ON = 1, CALL_PLAIN = 2, CALL_UPKEEP, CALL_ROM_FONT, CALL_MODE_SET };
 
 extern "C" {
 // The entries the stubs call (dos/entry.asm; host/host_res.cpp on the host).
-uint8_t res_video_entry(EntryRegs* r);
+// A video call with the caller's AX and BX.
+uint8_t res_video_entry(uint16_t ax, uint16_t bx);
 void res_video_after(uint8_t answer);
 void res_keyboard_entry();
-// One of the four operations by its Entry offset; 0 sets the zero flag on return.
+// One of the four operations by its Entry offset; answers 2 for the zero flag set on
+// return, 3 for clear.
 uint8_t res_operation_entry(uint8_t entry);
 }
 

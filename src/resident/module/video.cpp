@@ -117,21 +117,19 @@ void toggle_driver() {
     led_refresh();
 }
 
-// A program's video call. Intercepted calls have the indicator removed before the stub
-// passes them on and drawn again after (res_video_after).
-uint8_t res_video_entry(EntryRegs* r) {
+// A program's video call (ANSWERED: the stub returns BX = our segment). Intercepted
+// calls have the indicator removed before the stub passes them on and drawn again after
+// (res_video_after).
+uint8_t res_video_entry(uint16_t ax, uint16_t bx) {
     ResidentState& s = rs();
     if (s.hook_guard) return PASS_ON;
-    if (r->ax == CHECK_AX && s.answers_check) {
-        r->bx = self_segment();
-        return ANSWERED;
-    }
+    if (ax == CHECK_AX && s.answers_check) return ANSWERED;
     if (s.driver_state == uint8_t(DriverState::Detached)) return PASS_ON;
     if (!driver_enabled()) return CALL_PLAIN;
     indicator_remove();
-    if (r->ah == 0x00 || r->ax == 0x4F02) return CALL_MODE_SET;
-    if (r->ax == 0x1001) s.remembered_border = r->bh;
-    return r->ah == 0x11 && reloads_font(r->al) ? CALL_ROM_FONT : CALL_UPKEEP;
+    if (ax >> 8 == 0x00 || ax == 0x4F02) return CALL_MODE_SET;
+    if (ax == 0x1001) s.remembered_border = uint8_t(bx >> 8);
+    return ax >> 8 == 0x11 && reloads_font(uint8_t(ax)) ? CALL_ROM_FONT : CALL_UPKEEP;
 }
 
 void res_video_after(uint8_t answer) {

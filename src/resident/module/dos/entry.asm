@@ -29,26 +29,22 @@ section .text.stubs progbits alloc exec nowrite align=1
 
 ; Called first by every entry, with interrupts off, so nothing can enter between the
 ; stores and the pushes. Leaves on the private stack: the entry SS and ESP, FS, GS, a word
-; for the video entry, DS, ES and the PUSHAD registers (the EntryRegs record at SP).
+; for the video entry, DS, ES and the PUSHAD registers (EDI lowest, at SP). Every
+; general register still holds the caller's value.
 enter:
     pop word [cs:enter_return]
     mov [cs:entry_ss], ss
     mov [cs:entry_esp], esp
     push ax
-    mov ax, ss
-    push bx
-    mov bx, cs
-    cmp ax, bx
-    pop bx
+    mov ax, cs
+    cmp ax, [cs:entry_ss]
     pop ax
     je .nested
     push cs
     pop ss
-    mov esp, __stack_top
-    jmp short .switched
+    mov sp, __stack_top
 .nested:
     movzx esp, sp
-.switched:
     push word [cs:entry_ss]
     push dword [cs:entry_esp]
     push fs
@@ -60,36 +56,44 @@ enter:
     push word [cs:enter_return]
 ; Our segments for C++.
 setup:
-    mov ax, cs
-    mov ds, ax
-    mov es, ax
-    mov ax, 0x40
-    mov fs, ax
+    push cs
+    pop ds
+    push cs
+    pop es
+    push word 0x40
+    pop fs
     cld
     ret
 
-; The caller's registers back and the entry stack again; the flags are left alone.
+; The caller's registers back and the entry stack again; the flags are left alone (the
+; video entry's word goes into GS on its way, which the next pop replaces).
 %macro LEAVE 0
     popad
     pop es
     pop ds
-    lea esp, [esp+2]
+    pop gs
     pop gs
     pop fs
     lss esp, [esp]
 %endmacro
 
-; INT 10h. res_video_entry (EAX = the record) answers AL = 0: return with IRET; 1: leave
-; through the previous handler (which returns its own flags); 2 and up: call the previous
-; handler with the record's registers, its results replacing them, then res_video_after
-; (AL = that answer) and IRET (the caller's flags).
+; INT 10h. res_video_entry (AX and DX = the caller's AX and BX) answers AL = 0: the
+; installation check, BX = our segment and IRET; 1: leave through the previous handler
+; (which returns its own flags); 2 and up: call the previous handler with the caller's
+; registers, its results replacing them, then res_video_after (AL = that answer) and IRET
+; (the caller's flags).
 video_hook:
     call enter
-    mov eax, esp
+    mov edx, ebx
     call dword res_video_entry
-    cmp al, CALL_AFTER
-    jb exit                             ; 0 or 1, as exit takes them
     mov bp, sp
+    cmp al, CALL_AFTER
+    jae .call
+    or al, al
+    jnz exit
+    mov [bp+16], cs                     ; the record's BX
+    jmp short exit
+.call:
     mov [bp+36], al                     ; the video entry's word
     popad
     pop es
@@ -113,8 +117,8 @@ keyboard_hook:
     jmp short exit
 
 ; Operations: the table's call leaves the entry's offset + 3; the caller's flags go below
-; the far return address, interrupts off. res_operation_entry (AL = the offset) answers
-; AL = 2: zero flag set, 3: clear.
+; the far return address, interrupts off. res_operation_entry (AL = the entry's offset)
+; answers AL = 2: zero flag set, 3: clear.
 operation_hook:
     pop word [cs:operation]
     pushf

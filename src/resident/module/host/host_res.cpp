@@ -43,16 +43,14 @@ void out8(uint16_t port, uint8_t v) { platform::outb(port, v); }
 void host_attach(uint16_t segment) {
     block_segment = segment;
     auto at = [segment](Entry e) { return far_addr(segment, uint16_t(e)); };
-    // An intercepted call returns with IRET: the caller keeps its own flags. The record
-    // goes through the module in the stubs' layout.
+    // An intercepted call returns with IRET: the caller keeps its own flags.
     sim::pc().place(at(Entry::video_hook), [](Regs& r) {
         uint32_t flags = r.eflags;
-        EntryRegs e = {};
-        e.eax = r.eax, e.ebx = r.ebx, e.ecx = r.ecx, e.edx = r.edx;
-        e.esi = r.esi, e.edi = r.edi, e.ebp = r.ebp, e.ds = r.ds, e.es = r.es;
-        uint8_t answer = res_video_entry(&e);
-        r.eax = e.eax, r.ebx = e.ebx;
-        if (answer == ANSWERED) return;
+        uint8_t answer = res_video_entry(r.ax, r.bx);
+        if (answer == ANSWERED) {
+            r.bx = block_segment;
+            return;
+        }
         platform::far_int_call(rs().previous_video_handler, r);
         if (answer == PASS_ON) return;
         res_video_after(answer);
