@@ -5,8 +5,8 @@
 ; registers), runs on the private stack inside the block (a nested entry, already on it,
 ; continues below the current stack pointer instead of starting at the top again), clears
 ; the direction flag, sets DS = ES = CS and FS = 0040h, and calls C++ (g++ -m16
-; -mregparm=3 -fcall-used-esi: 32-bit near calls, first argument in EAX, result in AL;
-; EBX, EDI and EBP are kept across calls, ESI is not).
+; -mregparm=3 -fcall-used-esi -fcall-used-edi: 32-bit near calls, first argument in EAX,
+; result in AL; EBX and EBP are kept across calls, ESI and EDI are not).
 BITS 16
 CPU 386
 
@@ -161,7 +161,6 @@ res_video_call_bx:
     xor cx, cx
 res_video_call:
     push ebx
-    push edi
     push ebp
     mov bx, dx
     mov edx, eax
@@ -177,7 +176,6 @@ res_video_call:
     push ax
     pop eax
     pop ebp
-    pop edi
     pop ebx
     o32 ret
 
@@ -187,7 +185,6 @@ res_video_call:
 global res_far_call
 res_far_call:
     push ebx
-    push edi
     push ebp
     push eax
     xchg ax, dx
@@ -196,7 +193,6 @@ res_far_call:
     call far [bp]
     pop eax
     pop ebp
-    pop edi
     pop ebx
     o32 ret
 
