@@ -66,14 +66,14 @@ def main():
     row("full: code and fixed data", front + tail, 4096)
     row("short: code and fixed data", front, 4096)
     row("transliteration part", tail)
-    row("private stack", stack, 768)
+    row("private stack", stack)
     row("full module in the block", front + stack + tail)
     row("short module in the block", front + stack)
     if args.resident_block and args.library:
         out = subprocess.run([args.resident_block, args.library], check=True, capture_output=True,
                              text=True).stdout.split()
         length, paras = int(out[0]), int(out[1])
-        print(f"  {'shipped block':<28}{length:>8,} bytes ({paras} paragraphs of 716)")
+        print(f"  {'shipped block':<28}{length:>8,} bytes ({paras} paragraphs of 660)")
     return 0
 
 

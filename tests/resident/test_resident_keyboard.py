@@ -20,6 +20,10 @@ import unittest
 from keyboard import key_codes, run_keys
 
 STACK_FILL = 0x5A
+# Bytes of the private stack kept free above the deepest use, for the frames of a real
+# BIOS, a mouse driver and other handlers that DOSBox's callbacks do not have.
+STACK_MARGIN = 256
+CHAINED_VIDEO_FRAME = 12 + 6 + 6
 
 Q_LATIN, Q_RUSSIAN = 0x1071, 0x10A9
 LSHIFT_TAP = [("down", "shift"), ("up", "shift")]
@@ -62,9 +66,16 @@ class ResidentKeyboardTest(unittest.TestCase):
         stack = block[low:top]
         untouched = next((k for k, b in enumerate(stack) if b != STACK_FILL), len(stack))
         deepest = len(stack) - untouched
-        print(f"\nprivate stack after the keyboard run: deepest use {deepest} of {len(stack)} bytes")
+        # The deepest case DOSBox cannot provoke: a keyboard interrupt while a program's
+        # video call is inside the BIOS under our hook. The stub passes that call on with
+        # 12 bytes of its entry saves (SS:ESP, FS, GS, a word) and 6 of the call on the
+        # stack; the interrupt adds its own 6.
+        worst = deepest + CHAINED_VIDEO_FRAME
+        print(f"\nprivate stack after the keyboard run: deepest use {deepest} of {len(stack)} bytes, "
+              f"{worst} inside a program's video call")
         self.assertGreater(deepest, 0)
-        self.assertLess(deepest, len(stack) - 64)
+        self.assertLessEqual(worst + STACK_MARGIN, len(stack),
+                             f"{STACK_MARGIN} bytes kept free for a real BIOS and other handlers")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,9 @@ import unittest
 from dosbox import run_dos
 
 STACK_FILL = 0x5A
+# Bytes of the private stack kept free above the deepest use measured here, for the frames
+# of a real BIOS, a mouse driver and other handlers that DOSBox's callbacks do not have.
+STACK_MARGIN = 256
 
 
 def library_fonts(path):
@@ -175,7 +178,8 @@ class ResidentVideoTest(unittest.TestCase):
             deepest = max(deepest, size - untouched)
         print(f"\nprivate stack: deepest use {deepest} of {size} bytes")
         self.assertGreater(deepest, 0, "the hooks ran on the private stack")
-        self.assertLess(deepest, size - 64, "room left on the private stack")
+        self.assertLessEqual(deepest + STACK_MARGIN, size,
+                             f"{STACK_MARGIN} bytes kept free for a real BIOS and other handlers")
 
 
 if __name__ == "__main__":

@@ -184,8 +184,8 @@ TEST_F(Builder, ShippedLibraryInDocumentedOrder) {
         glyphs += 256u * heights[i];
     }
     EXPECT_EQ(L, glyphs - E * 16) << "L counts from the MCB to behind the last glyph block";
-    // The shipped configuration's block stays within 716 paragraphs.
-    EXPECT_LE((L + 15) / 16, 716u);
+    // The shipped configuration's block stays within 660 paragraphs.
+    EXPECT_LE((L + 15) / 16, 660u);
 }
 
 TEST_F(Builder, UsKeyIndexExamples) {
