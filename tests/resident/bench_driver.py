@@ -8,12 +8,19 @@ takes (TICKS), both at fixed cycles, printed as tables.
 Keys typed (a quarter second apart): q three times in Russian (the layout after
 installation), a tap of Left Shift (to English), q three times, a tap of Right Shift (back
 to Russian), q. Each row is one kind of keyboard interrupt with the instruction counts it
-took (all equal ones shown once); the keyboard's answer to the driver's own keyboard
-command arrives as an interrupt of its own (FA).
+took (all equal ones shown once), and in brackets the part spent in the echo wait
+(keyboard_echo). The keyboard's answer to the driver's own keyboard command arrives as an
+interrupt of its own (FA).
+
+The echo wait is bounded by time, not by a count: DOSBox's keyboard answers 0.3 ms of
+emulated time after the command. Single-stepping makes every traced instruction cost the
+trap handler's cycles too and takes away DOSBox's delay of a port read (1 microsecond),
+so the wait's share depends on the tracer and the cycles setting; the rest is exact.
 """
 import argparse
 import os
 import struct
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,19 +45,30 @@ def label(byte, layout):
     return names.get(byte, f"byte {byte:02X}")
 
 
-def count_keys(exe, probes, cycles):
+def echo_range(elf):
+    """Offsets of keyboard_echo and of the symbol behind it in the module."""
+    out = subprocess.run(["nm", "-n", elf], check=True, capture_output=True, text=True).stdout
+    addrs = sorted({int(p[0], 16) for p in (l.split() for l in out.splitlines())
+                    if len(p) == 3 and p[1] in "tT"})
+    start = next(int(p[0], 16) for p in (l.split() for l in out.splitlines())
+                 if len(p) == 3 and p[2] == "_ZN3res13keyboard_echoEv")
+    return start, next(a for a in addrs if a > start)
+
+
+def count_keys(exe, probes, elf, cycles):
     files = {"VESK.EXE": exe, "TRAPCNT.COM": os.path.join(probes, "TRAPCNT.COM")}
-    r = run_keys(["VESK /i", f"TRAPCNT {KEY_COUNT}"], KEYS, files=files, until="KDONE.TXT",
+    lo, hi = echo_range(elf)
+    r = run_keys(["VESK /i", f"TRAPCNT {KEY_COUNT} {lo:X} {hi:X}"], KEYS, files=files, until="KDONE.TXT",
                  filler=["z"] * KEY_COUNT, timeout=120, gap=0.05, cycles=f"fixed {cycles}")
     data = r.file("TRAPCNT.BIN")
     rows, order, layout = {}, [], "Russian"
-    for i in range(0, len(data) - 4, 5):
-        byte, steps = data[i], struct.unpack_from("<I", data, i + 1)[0]
+    for i in range(0, len(data) - 8, 9):
+        byte, steps, echo = data[i], *struct.unpack_from("<II", data, i + 1)
         name = label(byte, layout)
         if name not in rows:
             rows[name] = []
             order.append(name)
-        rows[name].append(steps)
+        rows[name].append(f"{steps:,} ({echo:,})" if echo else f"{steps:,}")
         if byte == 0xAA:
             layout = "English"
         elif byte == 0xB6:
@@ -70,15 +88,17 @@ def main():
     ap.add_argument("--exe", default=os.environ.get("VESK_EXE", os.path.join(build, "VESK.EXE")))
     ap.add_argument("--probes", default=os.environ.get("RESIDENT_DOS_DIR",
                                                        os.path.join(build, "tests", "resident")))
+    ap.add_argument("--elf", default=os.environ.get("RESIDENT_ELF",
+                                                    os.path.join(build, "resident", "resident.elf")))
     ap.add_argument("--cycles", type=int, default=20000)
     a = ap.parse_args()
-    rows = count_keys(a.exe, a.probes, a.cycles)
+    rows = count_keys(a.exe, a.probes, a.elf, a.cycles)
     ticks = install_ticks(a.exe, a.probes, a.cycles)
     print(f"Driver instructions per keyboard interrupt (DOSBox, cycles=fixed {a.cycles})")
     width = max(len(n) for n, _ in rows)
     for name, counts in rows:
         shown = sorted(set(counts), key=counts.index)
-        print(f"  {name:<{width}}  {', '.join(f'{c:,}' for c in shown)}")
+        print(f"  {name:<{width}}  {', '.join(shown)}")
     print(f"VESK /i at cycles=fixed {a.cycles}: {ticks} timer tick(s) of 55 ms")
 
 

@@ -233,12 +233,13 @@ void acknowledge() {
 void keyboard_echo() {
     out8(0x60, 0xEE);
     uint16_t n = 0;
-    do {
-        if (in8(0x64) & 1) {
-            uint8_t b = in8(0x60);
-            if (b == 0xEE || b == 0xFA) return;
+    while (poll_keyboard_output(n)) {
+        switch (in8(0x60)) {
+            case 0xEE:
+            case 0xFA: return;
         }
-    } while (--n);
+        if (!n) return;
+    }
 }
 
 uint16_t translate(uint16_t w, const uint8_t* table) {

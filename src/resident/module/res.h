@@ -58,6 +58,15 @@ uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t v);
 // The calibrated delay loop: `count` iterations of LOOP (0 = 65,536); no time on the host.
 inline void delay(uint16_t) {}
+// As the DOS build's LOOPZ below: a poll, a count, a stop when a byte waits.
+inline bool poll_keyboard_output(uint16_t& n) {
+    do {
+        bool full = in8(0x64) & 1;
+        --n;
+        if (full) return true;
+    } while (n);
+    return false;
+}
 
 #else
 
@@ -126,6 +135,14 @@ inline uint8_t in8(uint16_t port) {
 inline void out8(uint16_t port, uint8_t v) { asm volatile("outb %0, %1" : : "a"(v), "Nd"(port)); }
 // The calibrated delay loop: `count` iterations of LOOP with CX (0 = 65,536).
 inline void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
+// Polls the keyboard controller's status port until its output buffer holds a byte (bit 0:
+// true) or n polls are done (0 = 65,536: false); n is left with the polls not made. IN,
+// TEST and LOOPZ: three instructions a poll.
+inline bool poll_keyboard_output(uint16_t& n) {
+    bool full;
+    asm volatile("1: inb $0x64, %%al\n\ttestb $1, %%al\n\tloopz 1b" : "+c"(n), "=@ccnz"(full) : : "eax");
+    return full;
+}
 
 #endif
 

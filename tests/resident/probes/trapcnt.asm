@@ -1,8 +1,9 @@
-; TRAPCNT N: counts the resident driver's instructions per keyboard interrupt by
-; single-stepping it, while reading N keys.
-;   TRAPCNT.BIN  one 5-byte record per keyboard interrupt: the byte in port 60h when it
-;                arrived, then the number of instructions executed in the driver's
-;                segment (32 bits, little-endian); written at the end
+; TRAPCNT N [START END]: counts the resident driver's instructions per keyboard interrupt
+; by single-stepping it, while reading N keys.
+;   TRAPCNT.BIN  one 9-byte record per keyboard interrupt: the byte in port 60h when it
+;                arrived, the number of instructions executed in the driver's segment,
+;                and how many of them had their offset in START to END - 1 (hex; a
+;                function of the driver), both 32 bits, little-endian; written at the end
 ;   KEYS.BIN     the N key codes from int 16h AH=00h, as KEYREC writes them
 ;   KREADY.TXT   written once the hooks are in place, just before the first key is read
 ;   KDONE.TXT    written last
@@ -37,7 +38,14 @@ start:
         mov cx, 10
         mul cx
         add [limit], ax
-        jmp .arg
+        cmp byte [si], ' '
+        ja .arg
+        call hex                        ; the optional range
+        jc .args_done
+        mov [range_lo], ax
+        call hex
+        jc bad_args
+        mov [range_hi], ax
 .args_done:
         cmp word [limit], 0
         je bad_args
@@ -131,7 +139,7 @@ int9:   cmp byte [cs:busy], 0
         push ax
         push bx
         mov bx, [cs:rec_len]
-        cmp bx, RECMAX * 5
+        cmp bx, RECMAX * 9
         jae .full
         mov byte [cs:busy], 1
         in al, 0x60
@@ -139,6 +147,8 @@ int9:   cmp byte [cs:busy], 0
         xor ax, ax
         mov [cs:steps], ax
         mov [cs:steps+2], ax
+        mov [cs:in_range], ax
+        mov [cs:in_range+2], ax
         pushf                           ; the frame the chain returns to: trap flag clear
         pushf
         pop ax
@@ -150,7 +160,11 @@ int9:   cmp byte [cs:busy], 0
         mov [cs:recs+bx+1], ax
         mov ax, [cs:steps+2]
         mov [cs:recs+bx+3], ax
-        add word [cs:rec_len], 5
+        mov ax, [cs:in_range]
+        mov [cs:recs+bx+5], ax
+        mov ax, [cs:in_range+2]
+        mov [cs:recs+bx+7], ax
+        add word [cs:rec_len], 9
         mov byte [cs:busy], 0
         pop bx
         pop ax
@@ -168,9 +182,44 @@ int1:   push bp
         jne .out
         add word [cs:steps], 1
         adc word [cs:steps+2], 0
+        mov ax, [bp+2]                  ; its IP
+        cmp ax, [cs:range_lo]
+        jb .out
+        cmp ax, [cs:range_hi]
+        jae .out
+        add word [cs:in_range], 1
+        adc word [cs:in_range+2], 0
 .out:   pop ax
         pop bp
         iret
+
+; A hex number from [si] on, after blanks: AX, CF when there is none.
+hex:    lodsb
+        cmp al, ' '
+        je hex
+        dec si
+        xor dx, dx
+        mov cx, 0
+.digit: lodsb
+        cmp al, '0'
+        jb .end
+        cmp al, '9'
+        jbe .num
+        or al, 0x20
+        cmp al, 'a'
+        jb .end
+        cmp al, 'f'
+        ja .end
+        sub al, 'a' - 10 - '0'
+.num:   sub al, '0'
+        shl dx, 4
+        or dl, al
+        inc cx
+        jmp .digit
+.end:   dec si
+        mov ax, dx
+        cmp cx, 1                       ; CF: no digit
+        ret
 
 unhook: push ds
         lds dx, [old9]
@@ -226,6 +275,9 @@ keybuf:     dw 0
 drvseg:     dw 0
 rec_len:    dw 0
 steps:      dd 0
+in_range:   dd 0
+range_lo:   dw 0
+range_hi:   dw 0
 old1:       dd 0
 old9:       dd 0
 recs:       ; RECMAX records follow the program (a .COM gets all of its segment)
