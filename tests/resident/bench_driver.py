@@ -13,9 +13,9 @@ took (all equal ones shown once), and in brackets the part spent in the echo wai
 interrupt of its own (FA).
 
 The echo wait is bounded by time, not by a count: DOSBox's keyboard answers 0.3 ms of
-emulated time after the command. Single-stepping makes every traced instruction cost the
-trap handler's cycles too and takes away DOSBox's delay of a port read (1 microsecond),
-so the wait's share depends on the tracer and the cycles setting; the rest is exact.
+emulated time after the command, so the wait runs as many polls as fit in that time, and
+under single-stepping that depends on the trap handler's own cost and the cycles setting;
+the rest of each count is exact.
 """
 import argparse
 import os
