@@ -11,11 +11,11 @@
 # smaller: loop-invariant motion and hoisting make longer -m16 code here, compare chains
 # beat jump tables; the "expensive" RTL passes, shrink-wrapping, inlining of functions
 # called once, full and partial redundancy elimination, forward propagation and RTL
-# if-conversion (SETcc chains instead of branches) widen
-# registers to 32 bits or duplicate saves here. -fcall-used-esi and -fcall-used-edi let
-# functions use ESI and EDI without saving them (60 and 8 bytes; EBX the same way made it
-# 144 bytes larger): the module's assembly helpers do not expect them kept, and the entry
-# stubs give the caller's registers back from the record they pushed.
+# if-conversion (SETcc chains instead of branches) widen registers to 32 bits or
+# duplicate saves here. -fcall-used-esi and -fcall-used-edi let functions use ESI and EDI
+# without saving them (60 and 8 bytes; EBX the same way made it 144 bytes larger): the
+# module's assembly helpers do not expect them kept, and the entry stubs give the
+# caller's registers back from the record they pushed.
 set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -Wno-array-bounds
     -fno-tree-loop-im -fno-jump-tables -fno-move-loop-invariants -fno-code-hoisting
     -fno-expensive-optimizations -fno-shrink-wrap -fno-inline-functions-called-once
