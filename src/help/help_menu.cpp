@@ -1,7 +1,9 @@
 // The Help pull-down: the About, Greetz and Thanx screens and the help window switch.
 #include "help/help_menu.h"
 
+#include "data/panel_ids.h"
 #include "data/settings_block.h"
+#include "help/help_viewer.h"
 
 namespace help {
 
@@ -12,7 +14,7 @@ using namespace ui::item_flag;
 using data::settings_block;
 
 const char* const help_values[] = {"OFF", " ON"};
-Panel list_help = value_list(value_list_toggle, &settings_block.help_on, 2, help_values);
+Panel list_help = value_list(help_item_toggle, &settings_block.help_on, 2, help_values);
 
 // The three screens are not built yet: their items do nothing.
 char t_about[] = " &About      ";
@@ -31,6 +33,6 @@ WindowDef help_window = {&frame_single, 51, 1, 14, 4, ""};
 }  // namespace
 
 Panel help_menu = {nullptr, nullptr, nullptr, 0, panel_flag::PULL_DOWN, keys_pull_down,
-                   help_items, 4, &help_window, nullptr, nullptr, 0};
+                   help_items, 4, &help_window, nullptr, nullptr, 0, data::HELP_MENU};
 
 }  // namespace help

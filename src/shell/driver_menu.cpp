@@ -1,4 +1,5 @@
 // The Driver pull-down with its value lists and the Repeat Rate grid.
+#include "data/panel_ids.h"
 #include "data/settings_block.h"
 #include "shell/menu_tree.h"
 #include "shell/options.h"
@@ -93,9 +94,9 @@ WindowDef rate_window = {&frame_single, 4, 10, 45, 4, ""};
 }  // namespace
 
 Panel driver_menu = {nullptr, nullptr, nullptr, 0, panel_flag::PULL_DOWN, keys_pull_down,
-                     driver_items, 11, &driver_window, nullptr, nullptr, 0};
+                     driver_items, 11, &driver_window, nullptr, nullptr, 0, data::DRIVER_MENU};
 Panel repeat_rate_grid = {grid_save_index, do_nothing_panel, grid_on_close, 0,
                           panel_flag::VALUE_GRID, keys_value_grid, rate_items, 32, &rate_window,
-                          &settings_block.repeat_rate, nullptr, 0};
+                          &settings_block.repeat_rate, nullptr, 0, data::REPEAT_RATE_GRID};
 
 }  // namespace shell::menus

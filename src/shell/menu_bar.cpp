@@ -1,4 +1,5 @@
 // The menu bar and the exit question.
+#include "data/panel_ids.h"
 #include "help/help_menu.h"
 #include "shell/menu_tree.h"
 #include "shell/shell.h"
@@ -45,9 +46,9 @@ void exit_before_open(Panel* p) { p->current = EXIT_YES; }
 }  // namespace
 
 Panel menu_bar = {nullptr, nullptr, nullptr, 0, panel_flag::KEYS, keys_menu_bar, bar_items, 7,
-                  nullptr, nullptr, nullptr, 0};
+                  nullptr, nullptr, nullptr, 0, data::MENU_BAR};
 Panel exit_question = {do_nothing_panel, exit_before_open, do_nothing_panel, 0,
                        panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, exit_items, 2,
-                       &exit_window, nullptr, nullptr, 0};
+                       &exit_window, nullptr, nullptr, 0, data::EXIT_QUESTION};
 
 }  // namespace shell::menus

@@ -3,6 +3,7 @@
 
 #include "data/settings_block.h"
 #include "help/help_menu.h"
+#include "help/help_viewer.h"
 #include "install/start_state.h"
 #include "library/default_font.h"
 #include "platform/bios_data.h"
@@ -63,6 +64,7 @@ uint8_t apply_screen_mode(uint8_t mode) {
 void screen_mode_toggle(Panel* list) {
     uint8_t n = list->current;
     uint8_t actual = apply_screen_mode(uint8_t((*list->variable + 1) % n));
+    help::draw_help_window();
     // The engine's toggle advances by one: start it one before what is now in use.
     *list->variable = uint8_t((actual + n - 1) % n);
     value_list_toggle(list);

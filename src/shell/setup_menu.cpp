@@ -1,4 +1,5 @@
 // The Setup pull-down with its value lists and Save Changes.
+#include "data/panel_ids.h"
 #include "data/settings_block.h"
 #include "shell/menu_tree.h"
 #include "shell/options.h"
@@ -44,6 +45,6 @@ WindowDef setup_window = {&frame_single, 43, 1, 24, 7, ""};
 }  // namespace
 
 Panel setup_menu = {nullptr, nullptr, nullptr, 0, panel_flag::PULL_DOWN, keys_pull_down,
-                    setup_items, 7, &setup_window, nullptr, nullptr, 0};
+                    setup_items, 7, &setup_window, nullptr, nullptr, 0, data::SETUP_MENU};
 
 }  // namespace shell::menus

@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "data/settings_block.h"
+#include "help/help_viewer.h"
 #include "install/start_state.h"
 #include "library/default_font.h"
 #include "library/font_file.h"
@@ -66,12 +67,12 @@ struct GlobalKey {
     uint16_t key;
     EventHandler handler;
 };
-// Help, macros and the font tests own the other global keys; they are registered here so
+// Macros and the font tests own the keys that do nothing yet; they are registered here so
 // that the table is complete and the keys are consumed.
 constexpr GlobalKey GLOBAL_KEYS[] = {
-    {key::CTRL_F2, save_changes_key}, {key::F1, do_nothing_event},
+    {key::CTRL_F2, save_changes_key}, {key::F1, help::help_key},
     {key::F9, do_nothing_event},      {key::F10, do_nothing_event},
-    {key::CTRL_PGUP, do_nothing_event}, {key::CTRL_PGDN, do_nothing_event},
+    {key::CTRL_PGUP, help::prev_page_key}, {key::CTRL_PGDN, help::next_page_key},
     {key::CTRL_T, do_nothing_event},  {key::ALT_T, do_nothing_event},
 };
 
@@ -149,6 +150,7 @@ void start_environment(const EnvironmentStart& start) {
 
     settings_block.screen_mode = apply_screen_mode(settings_block.screen_mode);
     refresh_value_fields(&menus::setup_menu);
+    help::draw_help_window();
     display_on();
     if (open_at_start) activate_current(&menus::menu_bar, 0);
     run_environment();

@@ -114,6 +114,14 @@ Panel* topmost_panel() {
     return nullptr;
 }
 
+Panel* find_open_panel(uint16_t help_id) {
+    for (uint8_t i = 0; i < used; ++i) {
+        Panel* p = pool[i].panel;
+        if (p && p->help_id == help_id && (p->flags & panel_flag::OPEN)) return p;
+    }
+    return nullptr;
+}
+
 void reoffer_event() { reoffer = true; }
 
 void flush_keyboard() {

@@ -78,6 +78,9 @@ uint8_t top_level_bit();
 void clear_level_bit(uint8_t bit);
 // The panel of the first record whose scope without bit 7 is 1 (the top panel).
 Panel* topmost_panel();
+// An open panel with this help number among all records, those of the lists that modal
+// loops put aside included; nullptr when none.
+Panel* find_open_panel(uint16_t help_id);
 
 // One poll and at most one handler call.
 void dispatch_once();

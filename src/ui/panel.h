@@ -68,6 +68,7 @@ struct Panel {
     uint8_t* variable;
     const char* const* values;
     uint8_t saved_index;  // value grids: the index at opening, for cancel
+    uint16_t help_id = 0; // the panel's number in help records (data::PanelId); 0 = none
 };
 
 // Called at the start of every redraw and after every close; do_nothing normally.

@@ -17,6 +17,7 @@ from vesk_exe import INT_TRACE, VeskExe  # noqa: E402
 
 SNAP = b"\x02"
 FONT = b"\x06"  # copy of character-generator plane 2, written out as FONTnn.BIN
+LOWER = b"\x07"  # snapshot of rows 25 to 49 (the help window), as a Screen of its own
 
 # BIOS key codes (scan code high, character low) as int 16h AH=00h returns them.
 KEYS = {
@@ -24,6 +25,7 @@ KEYS = {
     "left": 0x4B00, "right": 0x4D00, "ctrl+f2": 0x5F00, "space": 0x3920,
     "alt+d": 0x2000, "alt+f": 0x2100, "alt+k": 0x2500, "alt+o": 0x1800,
     "alt+s": 0x1F00, "alt+h": 0x2300, "alt+x": 0x2D00,
+    "f1": 0x3B00, "ctrl+pgup": 0x8400, "ctrl+pgdn": 0x7600,
 }
 SCANS = dict(zip("1234567890", range(0x02, 0x0C)))
 SCANS.update(zip("qwertyuiop", range(0x10, 0x1A)))

@@ -200,8 +200,14 @@ PanelIdsResult parse_panel_ids(std::string_view text, const std::string& source)
     PanelIdsResult r;
     std::set<unsigned long> numbers;
     for (const Line& line : split_lines(text)) {
-        if (line.text.empty() || is_comment(line.text)) continue;
-        std::vector<std::string_view> w = words(line.text);
+        // Entries are "NAME = number" with an optional comma (the enumerators of the C++
+        // header); every other line (comments, the header's declarations) is skipped.
+        std::string_view t = line.text;
+        size_t first = t.find_first_not_of(" \t");
+        if (first == std::string_view::npos || t.find('=') == std::string_view::npos) continue;
+        if (t.substr(first, 2) == "//" || t[first] == '#') continue;
+        if (t.back() == ',') t.remove_suffix(1);
+        std::vector<std::string_view> w = words(t);
         unsigned long value = 0;
         if (w.size() != 3 || w[1] != "=" || !parse_number(w[2], value)) {
             r.error = at(source, line.number) + "expected NAME = number";

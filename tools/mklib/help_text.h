@@ -17,8 +17,9 @@ struct PanelIdsResult {
     std::string error;
 };
 
-// Lines "NAME = number" (decimal or 0x hex, 1 to 0xFFFF); blank lines and '#' lines are
-// comments. Names and numbers must be unique.
+// Lines "NAME = number" or "NAME = number," (decimal or 0x hex, 1 to 0xFFFF), as the
+// enumerators of src/data/panel_ids.h stand; lines without "=" and comment lines ('#', "//")
+// are skipped. Names and numbers must be unique.
 PanelIdsResult parse_panel_ids(std::string_view text, const std::string& source_name);
 
 // Help record layout.

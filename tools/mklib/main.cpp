@@ -16,7 +16,7 @@ namespace {
 
 const char USAGE[] =
     "usage: mklib --font8 866_8x8.psf --font14 866_8x14.psf --font16 866_8x16.psf\n"
-    "             --help-font helpfont.txt --help-text helptext.txt --panel-ids panel_ids.txt\n"
+    "             --help-font helpfont.txt --help-text helptext.txt --panel-ids panel_ids.h\n"
     "             --out library.bin\n";
 
 bool read_text(const std::string& path, std::string& out) {

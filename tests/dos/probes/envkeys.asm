@@ -13,6 +13,8 @@
 ;   03 col row mouse pointer to the cell, button up
 ;   04 n       left button down for the next n mouse reads, then up
 ;   05 n       n polls without an event
+;   07         snapshot of the rows below the 25 (the 4000 bytes from B800:0FA0, rows 25
+;              to 49) in the same format, for windows drawn below the screen (the help window)
 ;   06         copy of character-generator plane 2 (8192 bytes: 256 slots of 32 bytes of
 ;              block 0), written out as FONT00.BIN, FONT01.BIN, ...
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
@@ -69,6 +71,8 @@ step:
         je .idle
         cmp al, 6
         je .font
+        cmp al, 7
+        je .lower
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -100,6 +104,11 @@ step:
         add word [cs:script_pos], 2
         jmp .done
 .snap:  inc word [cs:script_pos]
+        xor bx, bx
+        call snapshot
+        jmp .done
+.lower: inc word [cs:script_pos]
+        mov bx, 4000
         call snapshot
         jmp .done
 .font:  inc word [cs:script_pos]
@@ -109,6 +118,7 @@ step:
         pop ax
         ret
 
+; BX: offset of the first screen byte copied (0, or 4000 for the rows below the 25).
 snapshot:
         push ax
         push cx
@@ -127,7 +137,7 @@ snapshot:
         xor di, di
         mov ax, 0xB800
         mov ds, ax
-        xor si, si
+        mov si, bx
         mov cx, 2000
         cld
         rep movsw

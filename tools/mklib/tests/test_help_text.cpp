@@ -115,6 +115,13 @@ TEST(PanelIds, ReadsNamesAndNumbers) {
     ASSERT_EQ(r.ids.size(), 2u);
     EXPECT_EQ(r.ids.at("MENU_BAR"), 1);
     EXPECT_EQ(r.ids.at("HELP_MENU"), 0x0107);
+
+    // The form of the C++ header: declarations and comments around "NAME = number," lines.
+    r = mklib::parse_panel_ids("// ids\n#pragma once\nnamespace data {\nenum PanelId : uint16_t {\n"
+                               "    MENU_BAR = 1,\n    FONT_EDITOR = 14,\n};\n}\n", "p.h");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.ids.size(), 2u);
+    EXPECT_EQ(r.ids.at("FONT_EDITOR"), 14);
 }
 
 TEST(PanelIds, RefusesDuplicatesAndNumbersOutOfRange) {
@@ -126,7 +133,7 @@ TEST(PanelIds, RefusesDuplicatesAndNumbersOutOfRange) {
         {"A = 1\nB = 1\n", "p.txt:2:"},
         {"A = 0\n", "p.txt:1:"},
         {"A = 0x10000\n", "p.txt:1:"},
-        {"A 1\n", "p.txt:1:"},
+        {"A = 1 2,\n", "p.txt:1:"},
         {"A = 1x\n", "p.txt:1:"},
     };
     for (const Case& c : cases) {

@@ -171,9 +171,9 @@ std::vector<PageShape> pages_of(const uint8_t* text, size_t size) {
 }
 
 TEST_F(ShippedLibrary, HelpTextIsWellFormedAndFitsTheHelpWindow) {
-    std::ifstream ids_file(VESK_DATA_DIR "/help/panel_ids.txt");
+    std::ifstream ids_file(VESK_DATA_DIR "/../src/data/panel_ids.h");
     std::string ids_text((std::istreambuf_iterator<char>(ids_file)), std::istreambuf_iterator<char>());
-    mklib::PanelIdsResult ids = mklib::parse_panel_ids(ids_text, "panel_ids.txt");
+    mklib::PanelIdsResult ids = mklib::parse_panel_ids(ids_text, "panel_ids.h");
     ASSERT_TRUE(ids.ok) << ids.error;
     std::set<uint16_t> known;
     for (const auto& [name, id] : ids.ids) known.insert(id);
