@@ -21,6 +21,8 @@ struct PanelIdsResult {
 // enumerators of src/data/panel_ids.h stand; lines without "=" and comment lines ('#', "//")
 // are skipped. Names and numbers must be unique.
 PanelIdsResult parse_panel_ids(std::string_view text, const std::string& source_name);
+// The text of src/data/panel_ids.h as it was at build time.
+const char* panel_ids_text();
 
 // Help record layout.
 constexpr size_t HELP_RECORD_HEADER = 5;         // length word, panel word, selector byte

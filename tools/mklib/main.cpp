@@ -17,7 +17,7 @@ namespace {
 const char USAGE[] =
     "usage: mklib --font8 866_8x8.psf --font14 866_8x14.psf --font16 866_8x16.psf\n"
     "             --help-font helpfont.txt --help-text helptext.txt --panel-ids panel_ids.h\n"
-    "             --out library.bin\n";
+    "             [--check-help other_helptext.txt] --out library.bin\n";
 
 bool read_text(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -71,6 +71,14 @@ bool run(std::map<std::string, std::string>& opt) {
     if (!help.ok) return fail(help.error);
     in.help_records = std::move(help.records);
 
+    // Other help sets (the English one) are compiled too, only to check them.
+    const std::string& check_path = opt["--check-help"];
+    if (!check_path.empty()) {
+        if (!read_text(check_path, text)) return fail(check_path + ": cannot read");
+        mklib::HelpTextResult other = mklib::compile_help_text(text, ids.ids, check_path);
+        if (!other.ok) return fail(other.error);
+    }
+
     std::vector<uint8_t> library = mklib::build_shipped_library(in);
     const std::string& out_path = opt["--out"];
     std::string temp = out_path + ".tmp";
@@ -91,7 +99,7 @@ int main(int argc, char** argv) {
                                  "--help-text", "--panel-ids", "--out"};
     std::map<std::string, std::string> opt;
     for (int i = 1; i < argc; i += 2) {
-        bool known = false;
+        bool known = std::strcmp(argv[i], "--check-help") == 0;  // the one optional argument
         for (const char* n : names) known = known || std::strcmp(argv[i], n) == 0;
         if (!known || i + 1 >= argc) {
             std::fputs(USAGE, stderr);

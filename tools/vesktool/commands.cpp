@@ -2,11 +2,13 @@
 // safely.
 #include "vesktool/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "kbdtools/key_names.h"
+#include "mklib/help_text.h"
 #include "psf/psf.h"
 #include "vesktool/files.h"
 #include "vesktool/picture.h"
@@ -389,6 +391,35 @@ int cmd_rename(Context& c) {
     return EXIT_OK;
 }
 
+// ---- helptext
+
+// Replaces the help text object's records by those compiled from a help source (the format
+// of data/help/helptext.txt, checked against the help window's limits).
+int cmd_helptext(Context& c) {
+    ReadResult in = read_whole_file(c.args[1]);
+    if (!in.ok) return c.refuse(in.error);
+    mklib::PanelIdsResult ids = mklib::parse_panel_ids(mklib::panel_ids_text(), "panel_ids.h");
+    if (!ids.ok) return c.refuse(ids.error);
+    std::string text(in.bytes.begin(), in.bytes.end());
+    mklib::HelpTextResult help = mklib::compile_help_text(text, ids.ids, c.args[1]);
+    if (!help.ok) return c.refuse(help.error);
+    if (!open_program(c)) return EXIT_REFUSED;
+    static constexpr char HELP_NAME[] = "Vesk HelpText!!!";
+    if (lib::RECORD_HEADER + lib::NAME_SIZE + help.records.size() > 0xFFFF)
+        return c.refuse(c.args[1] + ": the help text would need " + std::to_string(help.records.size()) +
+                        " bytes; one object holds at most " +
+                        std::to_string(0xFFFF - lib::RECORD_HEADER - lib::NAME_SIZE));
+    auto& objs = c.program.objects();
+    auto it = std::find_if(objs.begin(), objs.end(), [](const Object& o) { return o.type() == lib::KIND_HELP_TEXT; });
+    if (it == objs.end()) it = objs.insert(objs.end(), Object{lib::KIND_HELP_TEXT, Bytes(HELP_NAME, HELP_NAME + 16)});
+    it->payload.resize(lib::NAME_SIZE);
+    it->payload.insert(it->payload.end(), help.records.begin(), help.records.end());
+    if (int e = save_program(c)) return e;
+    c.out << "help text replaced: " << help.record_count << " records from " << c.args[1] << " ("
+          << help.records.size() << " bytes)\n";
+    return EXIT_OK;
+}
+
 int mark_to(Context& c, bool marked) {
     if (!open_program(c)) return EXIT_REFUSED;
     Lookup l = find_editable(c, c.args[1], marked ? "marked" : "unmarked");
@@ -521,6 +552,14 @@ const std::vector<Command>& commands() {
          "            than the first 8x16 one.\n"
          "An existing OUT.png is only replaced with --force.\n",
          cmd_show},
+        {"helptext", 2, {}, {},
+         "usage: vesktool helptext FILE HELP.txt\n"
+         "Replaces the help texts of the environment's help window by those of HELP.txt, a\n"
+         "help source in the format of the repository's data/help/helptext.txt (UTF-8, its\n"
+         "characters in code page 866). data/help/helptext_en.txt is the English set. The\n"
+         "source is checked against the help window's limits first; a refused source leaves\n"
+         "FILE as it was.\n",
+         cmd_helptext},
         {"add", 2, {"--list"}, {"--name", "--codepage", "--height"},
          "usage: vesktool add [--name NAME] FILE IN\n"
          "       vesktool add [--name NAME] [--codepage N] [--height H] FILE IN.cpi\n"

@@ -1,0 +1,126 @@
+"""The help window in DOSBox: F1 shrinks the cells to 8 lines and shows, below the 25 rows,
+the text of the help source for the selected item; it follows the selection, turns pages,
+gives the 14 or 16 lines back, starts on when the setting says so, and shows the English
+set once vesktool has put it in."""
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+from dosbox import require_vesk
+from envscript import LOWER, SNAP, key, run_environment
+from vesk_exe import HELP, SCREEN_MODE
+
+HELP_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "help")
+# Documented colour table entries: help text 75, its highlight 76; the window is drawn with
+# the plain dialog palette (22..33 in place of 2..13), so its picture in colour 4 shows entry 24.
+TEXT, HIGHLIGHT, PICTURE = 0xB2, 0xB5, 0xB2
+TEXT_ROW = 29 - 25  # the help text's first row in a snapshot of the rows below the 25
+
+
+def source_pages(name, header):
+    """Pages of one record of a help source: lists of rows, each (text, highlighted flags)."""
+    lines = open(os.path.join(HELP_DIR, name), encoding="utf-8").read().split("\n")
+    start = lines.index("== " + header) + 1
+    pages, rows = [], []
+    for line in lines[start:]:
+        if line.startswith("=="):
+            break
+        if line.startswith("#"):
+            continue
+        if line == "{page}":
+            pages.append(rows)
+            rows = []
+            continue
+        m = re.match(r"\{indent (\d+)\}", line)
+        indent = int(m.group(1)) if m else 0
+        text, flags, on = " " * indent, [False] * indent, False
+        for ch in line[m.end() if m else 0:]:
+            if ch == "~":
+                on = not on
+            else:
+                text += ch
+                flags.append(on)
+        rows.append((text, flags))
+    while rows and rows[-1][0] == "":
+        rows.pop()
+    pages.append(rows)
+    return pages
+
+
+class HelpWindow(unittest.TestCase):
+    def assertHelpShows(self, lower, rows, what):
+        """The text area of a snapshot of rows 25..49 holds these rows, then blank ones."""
+        for r in range(13):
+            col, width = (6, 73) if r < 2 else (4, 75)
+            text, flags = rows[r] if r < len(rows) else ("", [])
+            got = lower.chars[TEXT_ROW + r][col:col + width]
+            self.assertEqual(got, text.ljust(width), f"{what}: row {r}")
+            attrs = lower.attrs[TEXT_ROW + r][col:col + len(text)]
+            self.assertEqual(attrs, [HIGHLIGHT if f else TEXT for f in flags], f"{what}: colours of row {r}")
+
+    def assertWindow(self, lower, interior_rows):
+        self.assertEqual(lower.chars[2][0], "\u266a", "the frame's corner (glyph 0Dh) at row 27")
+        self.assertIn(" HELP Window ", lower.chars[2])
+        self.assertEqual(lower.chars[3][1:5], "\u263a\u263b\u2665\u2666", "the picture, glyphs 01h-04h")
+        self.assertEqual(lower.attrs[3][1:5], [PICTURE] * 4)
+        bottom = 2 + interior_rows + 1
+        self.assertEqual(lower.chars[bottom][0], "\u21a8", f"the bottom corner (17h) at row {25 + bottom}")
+
+    def test_f1_shows_the_selected_items_text_and_gives_the_16_lines_back(self):
+        exe = require_vesk()
+        script = [key("f1"), SNAP, LOWER, key("alt+d"), LOWER, key("down"), LOWER,
+                  key("esc"), key("right"), LOWER, key("f1"), SNAP]
+        shots = run_environment(script, exe, settings={HELP: 0})
+        top, bar, install, hotkeys, fonts, off = shots
+        self.assertEqual(top.bda[0x85], 8, "8-line cells while help is on")
+        self.assertWindow(bar, 18)
+        self.assertHelpShows(bar, source_pages("helptext.txt", "MENU_BAR 0")[0], "menu bar on Driver")
+        self.assertHelpShows(install, source_pages("helptext.txt", "DRIVER_MENU 0")[0], "Install Driver")
+        # Uninstall is disabled without a resident driver: Down lands on Select Global Hotkeys.
+        self.assertHelpShows(hotkeys, source_pages("helptext.txt", "DRIVER_MENU 2")[0], "Select Global Hotkeys")
+        self.assertHelpShows(fonts, source_pages("helptext.txt", "MENU_BAR 1")[0], "menu bar on Fonts")
+        self.assertEqual(off.bda[0x85], 16, "F1 again: 16-line cells")
+
+    def test_ega_mode_gets_its_14_lines_back(self):
+        exe = require_vesk()
+        shots = run_environment([key("f1"), SNAP, LOWER, key("f1"), SNAP], exe,
+                                settings={HELP: 0, SCREEN_MODE: 0})
+        on, lower, off = shots
+        self.assertEqual(on.bda[0x85], 8)
+        self.assertWindow(lower, 15)
+        self.assertEqual(off.bda[0x85], 14)
+
+    def test_pages_turn_and_a_one_page_text_stays(self):
+        exe = require_vesk()
+        help_item = source_pages("helptext.txt", "HELP_MENU 3")
+        self.assertEqual(len(help_item), 2, "the help switch's text has two pages")
+        script = [key("alt+h"), key("down"), key("down"), key("down"), LOWER,
+                  key("ctrl+pgdn"), LOWER, key("ctrl+pgdn"), LOWER, key("ctrl+pgdn"), key("ctrl+pgup"), LOWER,
+                  key("esc"), key("alt+s"), key("ctrl+pgdn"), LOWER]
+        shots = run_environment(script, exe, settings={HELP: 1})
+        self.assertHelpShows(shots[0], help_item[0], "page 1")
+        self.assertHelpShows(shots[1], help_item[1], "page 2")
+        self.assertHelpShows(shots[2], help_item[0], "past the last page: the first")
+        self.assertHelpShows(shots[3], help_item[0], "Ctrl-PgUp back to the first")
+        self.assertHelpShows(shots[4], source_pages("helptext.txt", "SETUP_MENU 0")[0], "one-page text")
+
+    def test_help_on_at_start_and_the_english_set(self):
+        exe = require_vesk()
+        vesktool = os.environ.get("VESKTOOL") or os.path.join(os.path.dirname(exe), "tools", "vesktool", "vesktool")
+        if not os.path.exists(vesktool):
+            raise unittest.SkipTest(f"vesktool not built ({vesktool})")
+        with tempfile.TemporaryDirectory() as tmp:
+            english = os.path.join(tmp, "VESK.EXE")
+            with open(exe, "rb") as src, open(english, "wb") as dst:
+                dst.write(src.read())
+            subprocess.run([vesktool, "helptext", english, os.path.join(HELP_DIR, "helptext_en.txt")],
+                           check=True, capture_output=True)
+            shots = run_environment([SNAP, LOWER], english, settings={HELP: 1})
+        self.assertEqual(shots[0].bda[0x85], 8, "help on from the start")
+        self.assertHelpShows(shots[1], source_pages("helptext_en.txt", "MENU_BAR 0")[0], "English")
+
+
+if __name__ == "__main__":
+    unittest.main()
