@@ -47,7 +47,7 @@ def probes_dir():
         for name in sorted(os.listdir(PROBE_SOURCES)):
             if name.endswith(".asm"):
                 com = os.path.join(out, name[:-4].upper() + ".COM")
-                subprocess.run(["nasm", "-f", "bin", "-o", com,
+                subprocess.run(["nasm", "-f", "bin", "-i", PROBE_SOURCES + os.sep, "-o", com,
                                 os.path.join(PROBE_SOURCES, name)], check=True)
         _built_probes = out
     return _built_probes

@@ -18,6 +18,7 @@ from vesk_exe import INT_TRACE, VeskExe  # noqa: E402
 SNAP = b"\x02"
 FONT = b"\x06"  # copy of character-generator plane 2, written out as FONTnn.BIN
 LOWER = b"\x07"  # snapshot of rows 25 to 49 (the help window), as a Screen of its own
+VGA = b"\x08"    # video state (registers, DAC, fonts in use), the first written as VGA00.BIN
 
 # BIOS key codes (scan code high, character low) as int 16h AH=00h returns them.
 KEYS = {
@@ -26,15 +27,21 @@ KEYS = {
     "alt+d": 0x2000, "alt+f": 0x2100, "alt+k": 0x2500, "alt+o": 0x1800,
     "alt+s": 0x1F00, "alt+h": 0x2300, "alt+x": 0x2D00,
     "f1": 0x3B00, "ctrl+pgup": 0x8400, "ctrl+pgdn": 0x7600,
+    "home": 0x4700, "end": 0x4F00, "pgup": 0x4900, "pgdn": 0x5100, "ins": 0x5200,
+    "del": 0x5300, "backspace": 0x0E08,
 }
 SCANS = dict(zip("1234567890", range(0x02, 0x0C)))
 SCANS.update(zip("qwertyuiop", range(0x10, 0x1A)))
 SCANS.update(zip("asdfghjkl", range(0x1E, 0x27)))
 SCANS.update(zip("zxcvbnm", range(0x2C, 0x33)))
+# Alt with a letter: the scan code and no character; F1-F10: scan codes 3Bh-44h.
+KEYS.update({f"alt+{c}": SCANS[c] << 8 for c in "abcdefghijklmnopqrstuvwxyz"})
+KEYS.update({f"f{n}": (0x3A + n) << 8 for n in range(1, 11)})
 
 
 def key(name):
     """Script entry for a key: a name of KEYS or a single character (letters lower case)."""
+    name = name if len(name) == 1 else name.lower()
     if name in KEYS:
         code = KEYS[name]
     elif len(name) == 1 and name.lower() in SCANS:

@@ -17,6 +17,8 @@
 ;              to 49) in the same format, for windows drawn below the screen (the help window)
 ;   06         copy of character-generator plane 2 (8192 bytes: 256 slots of 32 bytes of
 ;              block 0), written out as FONT00.BIN, FONT01.BIN, ...
+;   08         video state (registers, DAC, the two character maps in use; see
+;              vgastate.inc), the first one only, written out as VGA00.BIN
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
@@ -28,6 +30,7 @@ MAX_SNAPS   equ 24
 SNAP_PARAS  equ 266                  ; 4256 bytes
 MAX_FONTS   equ 2
 FONT_PARAS  equ 512                  ; 8192 bytes
+MAX_VGA     equ 1
 
 start:  jmp main
 
@@ -45,6 +48,7 @@ idle:       db 0
 snaps:      dw 0
 snap_seg:   dw 0
 fonts:      dw 0
+vgas:       dw 0
 fallback_i: db 0
 fallback:   dw 0x011B, 0x011B, 0x011B, 0x2D00, 0x1559
 
@@ -73,6 +77,8 @@ step:
         je .font
         cmp al, 7
         je .lower
+        cmp al, 8
+        je .vga
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -113,6 +119,9 @@ step:
         jmp .done
 .font:  inc word [cs:script_pos]
         call font_copy
+        jmp .done
+.vga:   inc word [cs:script_pos]
+        call vga_copy
 .done:  pop si
         pop bx
         pop ax
@@ -211,6 +220,22 @@ font_copy:
         pop cx
         pop ax
         ret
+
+vga_copy:
+        cmp word [cs:vgas], MAX_VGA
+        jae .out
+        push ax
+        push es
+        mov ax, [cs:snap_seg]
+        add ax, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS
+        mov es, ax
+        call vga_capture
+        inc word [cs:vgas]
+        pop es
+        pop ax
+.out:   ret
+
+%include "vgastate.inc"
 
 int16:
         cmp ax, 0xE5E5
@@ -337,7 +362,7 @@ main:
 
         mov dx, resident_end + 15
         shr dx, 4
-        add dx, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS
+        add dx, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS + MAX_VGA * VGA_PARAS
         mov ax, 0x3100
         int 0x21
 
@@ -410,7 +435,28 @@ dump:
         add word [seg_now], FONT_PARAS
         inc bp
         jmp .fnext
-.snaps: mov ax, [count]
+.snaps: mov es, [resident]
+        cmp word [es:vgas], 0
+        je .count_file
+        mov dx, vga_name
+        xor cx, cx
+        mov ah, 0x3C
+        int 0x21
+        jc fail
+        mov bx, ax
+        push ds
+        mov ax, [es:snap_seg]
+        add ax, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS
+        mov ds, ax
+        xor dx, dx
+        mov cx, VGA_BYTES
+        mov ah, 0x40
+        int 0x21
+        pop ds
+        mov ah, 0x3E
+        int 0x21
+.count_file:
+        mov ax, [count]
         mov bl, 10
         div bl
         add ax, 0x3030
@@ -437,6 +483,7 @@ script_name: db 'SCRIPT.BIN', 0
 snap_name:   db 'SNAP00.BIN', 0
 count_name:  db 'SNAPS.TXT', 0
 font_name:   db 'FONT00.BIN', 0
+vga_name:    db 'VGA00.BIN', 0
 resident:    dw 0
 count_f:     dw 0
 count_text:  dw 0
