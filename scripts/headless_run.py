@@ -25,7 +25,7 @@ from vgaimage import VgaState, ansi_text, plain_text, render, write_png  # noqa:
 
 TIMEOUT = 60
 KEY_NAMES = ("a letter or digit, alt+LETTER, f1-f10, up, down, left, right, enter, esc, tab, "
-             "space, backspace, home, end, pgup, pgdn, ins, del, ctrl+f2")
+             "space, backspace, home, end, pgup, pgdn, ins, del, ctrl+f2, ctrl+pgup, ctrl+pgdn")
 
 
 def parse(argv):
