@@ -63,7 +63,7 @@ def run(opts):
     if opts.script:
         # The keys led to a console exit (Install Driver, for one): that run is the one.
         return (Screen(r.file("OUT.BIN")), VgaState(r.file("OUT.VGA")),
-                "the program ended before the last key", log)
+                "the keys ended the program; this is the screen it left", log)
     # No environment: the command line ends with a console message. Shown from a run of
     # the program file as it is, with nothing resident before it.
     r = run_dos([line, "SCRDUMP OUT.BIN", "VGADUMP OUT.VGA"], files={"VESK.EXE": opts.exe},
