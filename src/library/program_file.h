@@ -30,6 +30,27 @@ constexpr uint32_t settings_file_offset(const ImageLocator& l) {
     return HEADER_SIZE + uint32_t(l.data_para) * 16 + l.settings_offset;
 }
 
+// End mark: the load module's last paragraph. The start-up code refuses to run unless its
+// tag is in memory (so the whole load module is) and the code segment matches its checksum;
+// the build writes the checksum in.
+struct LoadEnd {
+    uint16_t code_sum;    // code_checksum of the code segment (data_para paragraphs)
+    uint8_t reserved[10];
+    char tag[4];          // "VEnd"
+} __attribute__((packed));
+static_assert(sizeof(LoadEnd) == 16, "end mark layout");
+constexpr uint32_t load_end_offset(const ImageLocator& l) { return load_module_size(l) - sizeof(LoadEnd); }
+
+// sum = rol16(sum, 1) + word over the little-endian words of the code, as the start-up code
+// computes it: any one changed word changes the result.
+uint16_t code_checksum(const uint8_t* code, uint32_t bytes);
+// The end mark of a load module in memory (as a file holds it): its tag, and the checksum
+// of the code segment the locator gives.
+bool load_module_intact(const uint8_t* module, uint32_t size, const ImageLocator& l);
+
+// Bytes of the file that the header's page counts give.
+uint32_t header_file_size(const uint8_t header[HEADER_SIZE]);
+
 // Fills the 32-byte header for a file of `file_size` bytes: page counts from the real size,
 // no relocations, entry at the code segment's offset 0, the start-up stack in the memory
 // right behind the load module, and the minimum allocation that covers `need_paras`.

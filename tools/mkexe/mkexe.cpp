@@ -1,4 +1,5 @@
-// Build tool: wraps the linked load module and the shipped object library into VESK.EXE.
+// Build tool: wraps the linked load module and the shipped object library into VESK.EXE,
+// with the code's checksum written into the load module's end mark.
 // usage: mkexe IMAGE.BIN LIBRARY.BIN OUT.EXE
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
                      progfile::load_module_size(loc));
         return 1;
     }
+    progfile::LoadEnd mark;
+    uint32_t at = progfile::load_end_offset(loc);
+    std::memcpy(&mark, image.data() + at, sizeof mark);
+    if (std::memcmp(mark.tag, "VEnd", 4) != 0) {
+        std::fprintf(stderr, "mkexe: the image does not end with its end mark\n");
+        return 1;
+    }
+    mark.code_sum = progfile::code_checksum(image.data(), uint32_t(loc.data_para) * 16);
+    std::memcpy(image.data() + at, &mark, sizeof mark);
     if (library.size() < 2 || library[library.size() - 2] != 0 || library.back() != 0) {
         std::fprintf(stderr, "mkexe: library does not end with its terminator\n");
         return 1;

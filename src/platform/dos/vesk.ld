@@ -28,9 +28,12 @@ SECTIONS
         *(.rodata .rodata.*)
         *(.data .data.*)
         . = ALIGN(16);
+        KEEP(*(.load_end))      /* the end mark: the load module's last paragraph */
     }
     __data_init_size = SIZEOF(.data);
     __data_init_paras = __data_init_size / 16;
+    __load_end_para = __code_paras + __data_init_paras - 1;
+    __code_words = __code_paras * 8;
 
     .bss __data_init_size (NOLOAD) : {
         __bss_start = .;
