@@ -61,19 +61,4 @@ void library_toggle_mark(FarPtr data) {
     kind.write8(kind.read8() ^ KIND_MARKED);
 }
 
-Check library_check(uint32_t size) {
-    uint32_t pos = 0;
-    uint16_t layouts = 0, fonts = 0;
-    for (;;) {
-        if (pos + 2 > size) return Check::cut_short;
-        uint16_t n = (start_ + pos).read16();
-        if (n == 0) return Check::ok;
-        if (pos + RECORD_HEADER + n > size) return Check::runs_past_end;
-        uint8_t kind = (start_ + pos + 2).read8();
-        if ((kind & KIND_LAYOUT) && ++layouts > MAX_OBJECTS_PER_KIND) return Check::too_many;
-        if ((kind & KIND_FONT) && ++fonts > MAX_OBJECTS_PER_KIND) return Check::too_many;
-        pos += RECORD_HEADER + n;
-    }
-}
-
 }  // namespace lib

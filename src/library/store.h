@@ -35,8 +35,4 @@ void library_toggle_mark(FarPtr data);
 
 inline FarPtr record_of(FarPtr data) { return data - DATA_OFFSET; }
 
-// Checks a store as loaded from the program file, whose library part is `size` bytes.
-enum class Check : uint8_t { ok, cut_short, runs_past_end, too_many };
-Check library_check(uint32_t size);
-
 }  // namespace lib

@@ -243,6 +243,44 @@ DosResult dos_open_read(const char* path) {
     return dos(r);
 }
 
+DosResult dos_open_write(const char* path) {
+    Regs r = regs(0x3D01);
+    r.dx = platform::near_off(path);
+    return dos(r);
+}
+
+DosResult dos_create_new(const char* path) {
+    Regs r = regs(0x5B00);
+    r.cx = 0;
+    r.dx = platform::near_off(path);
+    return dos(r);
+}
+
+DosResult dos_get_attributes(const char* path) {
+    Regs r = regs(0x4300);
+    r.dx = platform::near_off(path);
+    DosResult d = dos(r);
+    if (d.ok) d.value = r.cx;
+    return d;
+}
+
+bool dos_set_attributes(const char* path, uint16_t attributes) {
+    Regs r = regs(0x4301);
+    r.cx = attributes;
+    r.dx = platform::near_off(path);
+    return dos_ok(r);
+}
+
+bool dos_seek(uint16_t handle, uint8_t whence, uint32_t offset, uint32_t& position) {
+    Regs r = regs(uint16_t(0x4200 | whence));
+    r.bx = handle;
+    r.cx = uint16_t(offset >> 16);
+    r.dx = uint16_t(offset);
+    bool ok = dos_ok(r);
+    position = (uint32_t(r.dx) << 16) | r.ax;
+    return ok;
+}
+
 DosResult dos_create(const char* path) {
     Regs r = regs(0x3C00);
     r.cx = 0;
@@ -283,17 +321,6 @@ bool dos_rename(const char* from, const char* to) {
     r.dx = platform::near_off(from);
     r.di = platform::near_off(to);
     return dos_ok(r);
-}
-
-bool dos_file_size(const char* path, uint32_t& size) {
-    DosResult file = dos_open_read(path);
-    if (!file.ok) return false;
-    Regs r = regs(0x4202);  // seek to the end: DX:AX = size
-    r.bx = file.value;
-    bool ok = dos_ok(r);
-    size = (uint32_t(r.dx) << 16) | r.ax;
-    dos_close(file.value);
-    return ok;
 }
 
 bool program_path(char* out, uint16_t size) {

@@ -67,10 +67,6 @@ bool dos_set_umb_link(bool linked);
 // INT 21h AH=50h BX=segment: the current process.
 void dos_set_psp(uint16_t segment);
 
-// INT 21h AH=3Dh/42h/3Eh: size of the file at an ASCIIZ path in our data; false if it
-// cannot be opened.
-bool dos_file_size(const char* path, uint32_t& size);
-
 }  // namespace svc
 
 namespace svc {
@@ -121,6 +117,18 @@ namespace svc {
 
 // INT 21h AX=3D00h: open an ASCIIZ path in our data for reading; value = handle.
 DosResult dos_open_read(const char* path);
+// INT 21h AX=3D01h: open for writing; value = handle (error 5 for a read-only file, also
+// for a host file DOSBox cannot write).
+DosResult dos_open_write(const char* path);
+// INT 21h AH=5Bh, CX=0: create a file that must not exist yet; value = handle, or the error
+// (50h: the file exists).
+DosResult dos_create_new(const char* path);
+// INT 21h AX=4300h: value = the attributes (CX), or the error (2: no such file).
+DosResult dos_get_attributes(const char* path);
+// INT 21h AX=4301h, CX = attributes.
+bool dos_set_attributes(const char* path, uint16_t attributes);
+// INT 21h AH=42h AL=whence (0 start, 2 end), CX:DX = offset: the new position (DX:AX).
+bool dos_seek(uint16_t handle, uint8_t whence, uint32_t offset, uint32_t& position);
 // INT 21h AH=3Fh: read up to count bytes into seg:off; value = bytes read.
 DosResult dos_read_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count);
 

@@ -17,6 +17,11 @@ enum class Message : uint8_t {
     library_cut_short,
     library_runs_past_end,
     library_too_many,
+    library_header,      // the header's page counts do not match the file
+    library_unknown_kind,
+    library_wrong_size,  // an object's size (or font height) does not fit its kind
+    library_too_big,
+    library_trailing,    // more than padding behind the library's terminator
     no_memory,           // no free block can take the resident driver: nothing installed
     still_reachable,     // uninstall refused: a hook of another program leads to the driver
     other_build,         // uninstall refused: the resident driver is of another version

@@ -125,6 +125,11 @@ constexpr void installed_text(Sink& s) { box(s, "Now stays resident at segment 0
 constexpr void cut_short_text(Sink& s) { box(s, "The program file is damaged: its object library is cut short."); }
 constexpr void past_end_text(Sink& s) { box(s, "The program file is damaged: an object runs past the end of the file."); }
 constexpr void too_many_text(Sink& s) { box(s, "The program file is damaged: more than 18 objects of one kind."); }
+constexpr void header_text(Sink& s) { box(s, "The program file is damaged: its header does not give its size."); }
+constexpr void kind_text(Sink& s) { box(s, "The program file is damaged: an object is of an unknown kind."); }
+constexpr void size_text(Sink& s) { box(s, "The program file is damaged: an object's size does not fit its kind."); }
+constexpr void too_big_text(Sink& s) { box(s, "The program file is damaged: its object library is too big."); }
+constexpr void trailing_text(Sink& s) { box(s, "The program file is damaged: other data follow its object library."); }
 
 constexpr void no_memory_text(Sink& s) { box(s, "Not enough free memory for the driver. Nothing was installed."); }
 constexpr void reachable_text(Sink& s) { box(s, "Cannot uninstall - another program's hook still leads to the driver."); }
@@ -141,6 +146,11 @@ constexpr auto INSTALLED_RICH = rich::freeze<installed_text>();
 constexpr auto CUT_SHORT_RICH = rich::freeze<cut_short_text>();
 constexpr auto PAST_END_RICH = rich::freeze<past_end_text>();
 constexpr auto TOO_MANY_RICH = rich::freeze<too_many_text>();
+constexpr auto HEADER_RICH = rich::freeze<header_text>();
+constexpr auto KIND_RICH = rich::freeze<kind_text>();
+constexpr auto SIZE_RICH = rich::freeze<size_text>();
+constexpr auto TOO_BIG_RICH = rich::freeze<too_big_text>();
+constexpr auto TRAILING_RICH = rich::freeze<trailing_text>();
 constexpr auto NO_MEMORY_RICH = rich::freeze<no_memory_text>();
 constexpr auto REACHABLE_RICH = rich::freeze<reachable_text>();
 constexpr auto OTHER_BUILD_RICH = rich::freeze<other_build_text>();
@@ -170,6 +180,11 @@ const uint8_t* message(Message m) {
         case Message::library_cut_short: return CUT_SHORT_RICH.data();
         case Message::library_runs_past_end: return PAST_END_RICH.data();
         case Message::library_too_many: return TOO_MANY_RICH.data();
+        case Message::library_header: return HEADER_RICH.data();
+        case Message::library_unknown_kind: return KIND_RICH.data();
+        case Message::library_wrong_size: return SIZE_RICH.data();
+        case Message::library_too_big: return TOO_BIG_RICH.data();
+        case Message::library_trailing: return TRAILING_RICH.data();
         case Message::no_memory: return NO_MEMORY_RICH.data();
         case Message::still_reachable: return REACHABLE_RICH.data();
         case Message::other_build: return OTHER_BUILD_RICH.data();

@@ -7,6 +7,7 @@
 #include "install/start_state.h"
 #include "install/trace.h"
 #include "library/store.h"
+#include "library/store_check.h"
 #include "platform/memory_map.h"
 #include "platform/services.h"
 #include "shell/shell.h"
@@ -19,25 +20,28 @@ namespace {
 
 constexpr uint16_t PSP_TAIL_LEN = 0x80, PSP_TAIL = 0x81;
 
-// Bytes of the library part of the program file; the store's capacity when the file cannot
-// be measured.
-uint32_t library_file_size() {
-    char path[128];
-    uint32_t size;
-    if (svc::program_path(path, sizeof path) && svc::dos_file_size(path, size) && size >= memory_map::library_file_offset())
-        return size - memory_map::library_file_offset();
-    return memory_map::library_capacity();
+console::Message damage_message(lib::Damage d) {
+    using console::Message;
+    switch (d) {
+        case lib::Damage::runs_past_end: return Message::library_runs_past_end;
+        case lib::Damage::header_short:
+        case lib::Damage::header_long: return Message::library_header;
+        case lib::Damage::unknown_kind:
+        case lib::Damage::marked_kind: return Message::library_unknown_kind;
+        case lib::Damage::bad_height:
+        case lib::Damage::wrong_size: return Message::library_wrong_size;
+        case lib::Damage::too_many_layouts:
+        case lib::Damage::too_many_fonts: return Message::library_too_many;
+        case lib::Damage::too_big: return Message::library_too_big;
+        case lib::Damage::trailing_bytes: return Message::library_trailing;
+        default: return Message::library_cut_short;
+    }
 }
 
 void check_library() {
-    uint32_t size = library_file_size();
-    if (size > memory_map::library_capacity()) size = memory_map::library_capacity();
-    switch (lib::library_check(size)) {
-        case lib::Check::ok: return;
-        case lib::Check::cut_short: console_exit(console::Message::library_cut_short);
-        case lib::Check::runs_past_end: console_exit(console::Message::library_runs_past_end);
-        case lib::Check::too_many: console_exit(console::Message::library_too_many);
-    }
+    char path[128];
+    lib::CheckResult r = lib::check_store_against(svc::program_path(path, sizeof path) ? path : nullptr);
+    if (r.damage != lib::Damage::none) console_exit(damage_message(r.damage));
 }
 
 void read_command_line() {

@@ -142,31 +142,3 @@ TEST_F(Store, WalksPastSixtyFourKilobytes) {
     EXPECT_EQ(name_at(lib::library_find(0x01, 0).data), "beyond");
     EXPECT_EQ(lib::library_count(0x02), 8);
 }
-
-TEST_F(Store, CheckOfALoadedLibrary) {
-    uint32_t size = lay({{0x01, "one", 10}, {0x02, "two", 30}});
-    EXPECT_EQ(lib::library_check(size), lib::Check::ok);
-    EXPECT_EQ(lib::library_check(size + 7), lib::Check::ok);   // bytes behind the terminator
-    EXPECT_EQ(lib::library_check(size - 1), lib::Check::cut_short);  // half a terminator
-    EXPECT_EQ(lib::library_check(size - 2), lib::Check::cut_short);  // no terminator
-    EXPECT_EQ(lib::library_check(size - 3), lib::Check::runs_past_end);
-    EXPECT_EQ(lib::library_check(1), lib::Check::cut_short);
-    EXPECT_EQ(lib::library_check(0), lib::Check::cut_short);
-    base.write16(0xFFF0);  // a length word far past the end
-    EXPECT_EQ(lib::library_check(size), lib::Check::runs_past_end);
-}
-
-TEST_F(Store, CheckCountsEighteenObjectsPerKind) {
-    std::vector<Rec> recs;
-    for (int i = 0; i < 18; ++i) recs.push_back({uint8_t(i % 2 ? 0x81 : 0x01), "k" + std::to_string(i), 0});
-    for (int i = 0; i < 18; ++i) recs.push_back({0x02, "f" + std::to_string(i), 0});
-    recs.push_back({0x04, "help font", 0});
-    recs.push_back({0x10, "help", 0});
-    EXPECT_EQ(lib::library_check(lay(recs)), lib::Check::ok);
-    auto more_layouts = recs;
-    more_layouts.push_back({0x81, "k18", 0});
-    EXPECT_EQ(lib::library_check(lay(more_layouts)), lib::Check::too_many);
-    auto more_fonts = recs;
-    more_fonts.push_back({0x02, "f18", 0});
-    EXPECT_EQ(lib::library_check(lay(more_fonts)), lib::Check::too_many);
-}

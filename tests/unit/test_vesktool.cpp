@@ -494,7 +494,14 @@ TEST_F(Tool, DamagedAndForeignFilesAreRefusedAndNeverWritten) {
         {"text file", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, "not an MZ program file"},
         {"other program", with([](Bytes& b) { b[0x1C] = 'X'; }), "no \"Vesk\" tag"},
         {"no locator", with([](Bytes& b) { b[progfile::LOCATOR_OFFSET] = 'X'; }), "no image locator"},
-        {"cut short", with([](Bytes& b) { b.resize(b.size() - 100); }), "the header gives a file of"},
+        {"cut short", with([](Bytes& b) { b.resize(b.size() - 100); }), "runs past the end of the file"},
+        {"header longer than the file", with([](Bytes& b) { put16(b, 4, uint16_t(word(b, 4) + 1)); }),
+         "the header gives a file of"},
+        {"header ending inside the library", with([](Bytes& b) { put16(b, 2, 0); put16(b, 4, uint16_t(word(b, 4) - 2)); }),
+         "which ends inside object 9"},
+        {"flipped code byte", with([](Bytes& b) { b[32 + 0x800] ^= 0x10; }), "code or its image locator has changed"},
+        {"locator moved", with([](Bytes& b) { b[progfile::LOCATOR_OFFSET + 8] ^= 0x04; }),
+         "code or its image locator has changed"},
         {"no terminator", with([](Bytes& b) { b.resize(b.size() - 2); fix_page_counts(b); }), "cut short"},
         {"record past end", with([&](Bytes& b) { put16(b, last.offset, uint16_t(last.length + 10)); }),
          "runs past the end"},
@@ -503,7 +510,12 @@ TEST_F(Tool, DamagedAndForeignFilesAreRefusedAndNeverWritten) {
         {"bytes behind terminator", with([](Bytes& b) { b.insert(b.end(), {1, 2, 3, 4}); fix_page_counts(b); }),
          "4 bytes follow"},
         {"unknown kind", with([&](Bytes& b) { b[recs[1].offset + 2] = 0x03; }), "unknown kind byte 0x3"},
+        {"block clipboard", with([&](Bytes& b) { b[recs[1].offset + 2] = 0x08; }), "unknown kind byte 0x8"},
+        {"marked help text", with([&](Bytes& b) { b[last.offset + 2] = 0x90; }), "is marked but is neither"},
         {"font of wrong size", with([&](Bytes& b) { b[recs[5].offset + 3 + 16] = 9; }), "height 9"},
+        {"font of height 0", with([&](Bytes& b) { b[recs[5].offset + 3 + 16] = 0; }), "height 0, outside 1 to 32"},
+        {"padding with another byte", with([](Bytes& b) { b.insert(b.end(), {0x1A, 0x1A, 0x2A}); }),
+         "is 0x2A, not padding"},
         {"layout of wrong size", with([&](Bytes& b) {
              // Layout 2 grows by one byte taken from the front of layout 3's name.
              put16(b, recs[1].offset, 0x7B);
@@ -525,6 +537,19 @@ TEST_F(Tool, DamagedAndForeignFilesAreRefusedAndNeverWritten) {
             EXPECT_TRUE(r.out.empty()) << r.out;
         }
     }
+}
+
+TEST_F(Tool, PaddingBehindTheLibraryIsAcceptedAndDroppedByTheNextChange) {
+    Bytes padded = shipped;
+    padded.insert(padded.end(), 128 - padded.size() % 128, 0x1A);  // an XMODEM transfer
+    write_bytes(exe, padded);
+    Result r = tool({"list", exe});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("9 objects"), std::string::npos) << r.out;
+    ASSERT_EQ(tool({"set", exe, "Help", "ON"}).status, 0);
+    Bytes want = shipped;
+    want[settings_at(shipped) + 6] = 1;
+    EXPECT_EQ(now(), want);
 }
 
 TEST_F(Tool, ChangesReplaceTheFileWholeAndKeepItsPermissions) {

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "library/file_check.h"
 
 namespace vesktool {
 namespace {
@@ -17,44 +20,55 @@ std::string hex(size_t v) {
 
 LoadResult refuse(std::string why) { return {false, std::move(why)}; }
 
-// Size the MZ header claims for the file.
-size_t header_file_size(const Bytes& f) {
-    size_t pages = word(f, 4), last = word(f, 2);
-    return last ? (pages - 1) * 512 + last : pages * 512;
+uint8_t file_byte(const void* source, uint32_t pos) {
+    const auto* f = static_cast<const std::pair<const Bytes*, size_t>*>(source);
+    return (*f->first)[f->second + pos];
 }
 
-// Why a record's length does not fit its kind, or empty.
-std::string record_problem(uint8_t kind, const uint8_t* payload, uint16_t n) {
-    uint8_t type = kind & lib::KIND_TYPE_MASK;
-    bool one_type = type && !(type & (type - 1));
-    if (!one_type || (kind & 0x60)) return "has an unknown kind byte " + hex(kind);
-    if ((kind & lib::KIND_MARKED) && type != lib::KIND_FONT && type != lib::KIND_LAYOUT)
-        return "is marked but is neither a font nor a layout";
-    switch (type) {
-        case lib::KIND_LAYOUT:
-            if (n != lib::LAYOUT_PAYLOAD) return "is a layout of " + std::to_string(n) + " bytes, not 122";
-            return {};
-        case lib::KIND_FONT:
-        case lib::KIND_HELP_FONT: {
-            if (n < lib::FONT_HEADER) return "is a font of only " + std::to_string(n) + " bytes";
-            uint16_t h = uint16_t(payload[16] | payload[17] << 8);
-            if (h < lib::MIN_FONT_HEIGHT || h > lib::MAX_FONT_HEIGHT)
-                return "is a font of height " + std::to_string(h) + ", outside 1 to 32";
-            if (n != lib::font_payload(h))
-                return "is a font of height " + std::to_string(h) + " with " + std::to_string(n) +
-                       " bytes instead of " + std::to_string(lib::font_payload(h));
-            return {};
+std::string bytes_of(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+// The shared check's finding, as one line naming the object and what is wrong with it.
+std::string damage_text(const lib::CheckResult& r, const Bytes& f, size_t lib_at, size_t header) {
+    using lib::Damage;
+    std::string where = "object " + std::to_string(r.record + 1) + " (file offset " + hex(lib_at + r.at) + ")";
+    uint8_t type = r.kind & lib::KIND_TYPE_MASK;
+    std::string what = kind_name(type);
+    switch (r.damage) {
+        case Damage::none: return {};
+        case Damage::no_library:
+            return "the file is " + std::to_string(f.size()) + " bytes and ends before its object library (at " +
+                   hex(lib_at) + ")";
+        case Damage::cut_short: return "the object library is cut short (no terminator)";
+        case Damage::runs_past_end: return where + " runs past the end of the file";
+        case Damage::header_short:
+            return "the header gives a file of " + std::to_string(header) + " bytes, which ends inside " + where;
+        case Damage::header_long:
+            return "the header gives a file of " + std::to_string(header) + " bytes, the file has " +
+                   std::to_string(f.size());
+        case Damage::unknown_kind: return where + " has an unknown kind byte " + hex(r.kind);
+        case Damage::marked_kind: return where + " is marked but is neither a font nor a layout";
+        case Damage::bad_height:
+            if (type == lib::KIND_HELP_FONT) return where + " is a help font of height " + std::to_string(r.height) + ", not 8";
+            return where + " is a font of height " + std::to_string(r.height) + ", outside 1 to 32";
+        case Damage::wrong_size:
+            if (type == lib::KIND_LAYOUT) return where + " is a layout of " + bytes_of(r.length) + ", not 122";
+            if (type == lib::KIND_HELP_TEXT) return where + " is a help text of only " + bytes_of(r.length);
+            if (r.length < lib::FONT_HEADER) return where + " is a " + what + " of only " + bytes_of(r.length);
+            return where + " is a " + what + " of height " + std::to_string(r.height) + " with " +
+                   bytes_of(r.length) + " instead of " + std::to_string(lib::font_payload(r.height));
+        case Damage::too_many_layouts: return "the library holds more than 18 layouts";
+        case Damage::too_many_fonts: return "the library holds more than 18 fonts";
+        case Damage::too_big:
+            return "the object library is larger than the " + std::to_string(LIBRARY_CAPACITY) +
+                   " bytes the program holds";
+        case Damage::trailing_bytes: {
+            std::string follow = bytes_of(f.size() - lib_at - r.size) + " follow the object library's terminator";
+            if (f.size() - lib_at - r.size > lib::MAX_PADDING) return follow + ", more than padding";
+            return follow + "; the one at file offset " + hex(lib_at + r.at) + " is " + hex(f[lib_at + r.at]) +
+                   ", not padding (0x00 or 0x1A)";
         }
-        case lib::KIND_CLIPBOARD: {
-            if (n < 20) return "is a glyph clipboard of only " + std::to_string(n) + " bytes";
-            uint32_t h = payload[16] | payload[17] << 8, count = payload[18] | payload[19] << 8;
-            if (20 + h * count != n) return "is a glyph clipboard whose size does not match its glyphs";
-            return {};
-        }
-        default:  // help text: a name and any text
-            if (n < lib::NAME_SIZE) return "is a help text of only " + std::to_string(n) + " bytes";
-            return {};
     }
+    return {};
 }
 
 }  // namespace
@@ -82,36 +96,25 @@ LoadResult ProgramFile::load(const Bytes& f) {
     size_t lib_at = library_offset(locator_);
     if (settings_file_offset(locator_) + sizeof(data::SettingsBlock) > lib_at)
         return refuse("the image locator puts the settings block outside the program image");
-    if (lib_at + 2 > f.size())
-        return refuse("damaged: the file is " + std::to_string(f.size()) +
-                      " bytes and ends before its object library (at " + hex(lib_at) + ")");
-    if (header_file_size(f) != f.size())
-        return refuse("damaged: the header gives a file of " + std::to_string(header_file_size(f)) +
-                      " bytes, the file has " + std::to_string(f.size()));
+    if (f.size() <= lib_at)
+        return refuse("damaged: " + damage_text({lib::Damage::no_library, 0, 0, 0, 0, 0, 0}, f, lib_at, 0));
+    if (!load_module_intact(f.data() + HEADER_SIZE, uint32_t(f.size() > HEADER_SIZE ? f.size() - HEADER_SIZE : 0),
+                            locator_))
+        return refuse("damaged: the program's code or its image locator has changed (the load module's "
+                      "end mark does not match it)");
+
+    lib::LibraryFile lf{uint32_t(lib_at), uint32_t(f.size()), header_file_size(f.data()), LIBRARY_CAPACITY, true};
+    std::pair<const Bytes*, size_t> source{&f, lib_at};
+    lib::CheckResult r = lib::check_library(file_byte, &source, lf);
+    if (r.damage != lib::Damage::none) return refuse("damaged: " + damage_text(r, f, lib_at, lf.header_size));
 
     std::vector<Object> objects;
-    size_t pos = lib_at, layouts = 0, fonts = 0;
-    for (;;) {
-        std::string where = "object " + std::to_string(objects.size() + 1) + " (file offset " + hex(pos) + ")";
-        if (pos + 2 > f.size()) return refuse("damaged: the object library is cut short (no terminator)");
+    for (size_t pos = lib_at; word(f, pos);) {
         uint16_t n = word(f, pos);
-        if (n == 0) break;
-        if (pos + lib::RECORD_HEADER + n > f.size())
-            return refuse("damaged: " + where + " runs past the end of the file");
-        uint8_t kind = f[pos + 2];
         const uint8_t* payload = f.data() + pos + lib::RECORD_HEADER;
-        std::string problem = record_problem(kind, payload, n);
-        if (!problem.empty()) return refuse("damaged: " + where + " " + problem);
-        if ((kind & lib::KIND_LAYOUT) && ++layouts > lib::MAX_OBJECTS_PER_KIND)
-            return refuse("damaged: the library holds more than 18 layouts");
-        if ((kind & lib::KIND_FONT) && ++fonts > lib::MAX_OBJECTS_PER_KIND)
-            return refuse("damaged: the library holds more than 18 fonts");
-        objects.push_back({kind, Bytes(payload, payload + n)});
+        objects.push_back({f[pos + 2], Bytes(payload, payload + n)});
         pos += lib::RECORD_HEADER + n;
     }
-    if (pos + 2 != f.size())
-        return refuse("damaged: " + std::to_string(f.size() - pos - 2) +
-                      " bytes follow the object library's terminator");
     image_.assign(f.begin(), f.begin() + lib_at);
     objects_ = std::move(objects);
     return {true, {}};
