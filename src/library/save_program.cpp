@@ -16,6 +16,11 @@ namespace {
 
 constexpr uint16_t CHUNK = 0x8000;
 constexpr uint8_t PATH_MAX = 128;
+constexpr uint16_t ATTR_READ_ONLY = 0x01;
+constexpr uint16_t ATTR_KEPT = 0x27;  // read-only, hidden, system, archive
+constexpr uint16_t DOS_FILE_NOT_FOUND = 2, DOS_ACCESS_DENIED = 5, DOS_FILE_EXISTS = 0x50;
+// Temporary names beside the program. A name that is taken (by a file of any attributes or
+// by a directory) is never reused: the same with 1 to 9 in front of the dot is tried next.
 constexpr char NEW_NAME[] = "VESKNEW.$$$";
 constexpr char OLD_NAME[] = "VESKOLD.$$$";
 
@@ -61,13 +66,50 @@ bool sibling(const char* path, const char* name, char* out) {
     return true;
 }
 
+// Turns `path` (ending in one of the names above) into its next candidate; false when all
+// have been tried.
+bool next_candidate(char* path) {
+    uint8_t n = 0;
+    while (path[n]) ++n;
+    uint8_t dot = uint8_t(n - 4);  // the names end in ".$$$"
+    if (path[dot - 1] == '9') return false;
+    if (path[dot - 1] >= '1' && path[dot - 1] <= '8') {
+        ++path[dot - 1];
+        return true;
+    }
+    if (n + 2 > PATH_MAX) return false;
+    for (uint8_t i = uint8_t(n + 1); i > dot; --i) path[i] = path[i - 1];
+    path[dot] = '1';
+    return true;
+}
+
+// Moves `path` on to a candidate name that nothing on the disk has yet. Only "not found"
+// counts as free: a name DOS reports in any other way is left alone.
+bool free_name(char* path) {
+    for (;;) {
+        svc::DosResult a = svc::dos_get_attributes(path);
+        if (!a.ok && a.value == DOS_FILE_NOT_FOUND) return true;
+        if (!next_candidate(path)) return false;
+    }
+}
+
+// Creates the new file under a free name. It is created with the function that refuses an
+// existing file, never by truncation (on DOSBox's FAT drives a truncating create over an
+// existing file destroys it and leaves its clusters allocated).
+svc::DosResult create_temporary(char* path) {
+    for (;;) {
+        if (!free_name(path)) return {false, 0};
+        svc::DosResult c = svc::dos_create_new(path);
+        if (c.ok || c.value != DOS_FILE_EXISTS || !next_candidate(path)) return c;
+    }
+}
+
 uint32_t library_bytes() { return (library_end() - store_start()) + 2; }
 
-bool write_new_file(const char* path) {
+// Writes the program file to an open handle and closes it.
+bool write_new_file(uint16_t handle) {
     progfile::ImageLocator loc = locator();
-    svc::DosResult c = svc::dos_create(path);
-    if (!c.ok) return false;
-    Writer w{c.value, true};
+    Writer w{handle, true};
 
     uint8_t header[progfile::HEADER_SIZE];
     progfile::fill_header(header, program_file_size(), loc.need_paras);
@@ -82,7 +124,7 @@ bool write_new_file(const char* path) {
     w.near_bytes(&data::settings_block, S);
     w.far_bytes(image + uint32_t(s + S), data_bytes - s - S);
     w.far_bytes(store_start(), library_bytes());
-    bool closed = svc::dos_close(c.value);
+    bool closed = svc::dos_close(handle);
     return w.ok && closed;
 }
 
@@ -93,30 +135,41 @@ uint32_t program_file_size() {
     return progfile::HEADER_SIZE + progfile::load_module_size(loc) + library_bytes();
 }
 
-bool save_program_file(const char* program_path) {
+SaveResult save_program_file(const char* program_path) {
     // The block clipboard is temporary and never reaches the file.
     Found clip = library_find(KIND_CLIPBOARD, 0);
     if (clip.found) library_delete(clip.data);
 
+    // A read-only program file is left alone. DOSBox shows a host file it cannot write as a
+    // normal one, so the file is also opened for writing (and closed again untouched).
+    svc::DosResult attr = svc::dos_get_attributes(program_path);
+    if (!attr.ok) return SaveResult::failed;
+    if (attr.value & ATTR_READ_ONLY) return SaveResult::read_only;
+    svc::DosResult probe = svc::dos_open_write(program_path);
+    if (!probe.ok) return probe.value == DOS_ACCESS_DENIED ? SaveResult::read_only : SaveResult::failed;
+    svc::dos_close(probe.value);
+
     char fresh[PATH_MAX], old[PATH_MAX];
-    if (!sibling(program_path, NEW_NAME, fresh) || !sibling(program_path, OLD_NAME, old)) return false;
-    if (!write_new_file(fresh)) {
+    if (!sibling(program_path, NEW_NAME, fresh) || !sibling(program_path, OLD_NAME, old)) return SaveResult::failed;
+    svc::DosResult created = create_temporary(fresh);
+    if (!created.ok) return SaveResult::failed;
+    if (!write_new_file(created.value)) {
         svc::dos_delete(fresh);
-        return false;
+        return SaveResult::failed;
     }
     // Swap in the new file; the old one is put back if the new one cannot take its name.
-    svc::dos_delete(old);
-    if (!svc::dos_rename(program_path, old)) {
+    if (!free_name(old) || !svc::dos_rename(program_path, old)) {
         svc::dos_delete(fresh);
-        return false;
+        return SaveResult::failed;
     }
     if (!svc::dos_rename(fresh, program_path)) {
         svc::dos_rename(old, program_path);
         svc::dos_delete(fresh);
-        return false;
+        return SaveResult::failed;
     }
+    svc::dos_set_attributes(program_path, uint16_t(attr.value & ATTR_KEPT));
     svc::dos_delete(old);
-    return true;
+    return SaveResult::saved;
 }
 
 }  // namespace lib

@@ -135,11 +135,18 @@ void start_environment(const EnvironmentStart& start) {
     menus::menu_bar.current = start_menu;
     open_root_panel(&menus::menu_bar);
 
-    // Fonts named on the command line; the first that cannot be loaded stops the rest.
+    // Fonts named on the command line; the first that cannot be loaded stops the rest, and
+    // one that is no font file is named in the " Wrong File " box.
     for (const uint8_t* name = start.font_names;
          *name && lib::library_count(lib::KIND_FONT) < lib::MAX_OBJECTS_PER_KIND;) {
         uint8_t before = uint8_t(lib::library_count(lib::KIND_FONT));
-        if (lib::load_font_file(reinterpret_cast<const char*>(name)) != lib::FontLoad::added) break;
+        const char* path = reinterpret_cast<const char*>(name);
+        lib::FontLoad loaded = lib::load_font_file(path);
+        if (loaded == lib::FontLoad::rejected) {
+            display_on();
+            message_box_naming(Box::invalid_font_file, path);
+        }
+        if (loaded != lib::FontLoad::added) break;
         settings_block.current_font = before;
         start_menu = menus::BAR_FONTS;
         open_at_start = true;
@@ -219,9 +226,10 @@ void save_changes_item(Panel*, PanelItem*, uint16_t) {
                                "Saving object libraries\r      Please wait"};
     char path[128];
     bool shown = open_window(notice);
-    bool ok = svc::program_path(path, sizeof path) && lib::save_program_file(path);
+    lib::SaveResult r = svc::program_path(path, sizeof path) ? lib::save_program_file(path) : lib::SaveResult::failed;
     if (shown) close_window();
-    if (!ok) message_box(Box::save_failed);
+    if (r == lib::SaveResult::read_only) message_box(Box::program_read_only);
+    if (r == lib::SaveResult::failed) message_box(Box::save_failed);
 }
 
 }  // namespace shell

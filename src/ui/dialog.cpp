@@ -315,6 +315,8 @@ const char* const box_texts[] = {
     "\xFF Error \0"
     "Cannot write the program file.\r  The old file is unchanged.",
     "\xFF Error \0"
+    "The program file is read-only.\r    Nothing was written.",
+    "\xFF Error \0"
     "Cannot uninstall: the hook of\ranother program still leads\rto the driver.",
     "\xFF Error \0"
     "Cannot uninstall: the resident\rdriver is of another version.",
@@ -398,6 +400,35 @@ uint8_t ask(Question q, const char* subject) {
 
 void message_box(Box which) {
     box_window.title = box_texts[uint8_t(which)];
+    box_window.col = CENTRED;
+    box_panel.current = 0;
+    run_modal(&box_panel);
+}
+
+namespace {
+constexpr uint8_t NAME_LINE = 31;  // the box's text width
+char named_text[64 + NAME_LINE + 1];
+}  // namespace
+
+void message_box_naming(Box which, const char* name) {
+    // The title, its terminator and the first line of the box, then the name centred (its
+    // last NAME_LINE characters when it is longer).
+    const char* src = box_texts[uint8_t(which)];
+    char* out = named_text;
+    while (*src) *out++ = *src++;
+    *out++ = *src++;
+    while (*src && *src != '\r' && out < named_text + 63) *out++ = *src++;
+    *out++ = '\r';
+    uint8_t n = 0;
+    while (name[n]) ++n;
+    if (n > NAME_LINE) {
+        name += n - NAME_LINE;
+        n = NAME_LINE;
+    }
+    for (uint8_t i = 0; i < (NAME_LINE - n) / 2; ++i) *out++ = ' ';
+    while (*name) *out++ = *name++;
+    *out = 0;
+    box_window.title = named_text;
     box_window.col = CENTRED;
     box_panel.current = 0;
     run_modal(&box_panel);

@@ -84,10 +84,13 @@ enum class Box : uint8_t {
     invalid_font_file,
     too_many_items,
     save_failed,
+    program_read_only,
     still_reachable,
     other_build,
 };
 void message_box(Box which);
+// The same box with `name` (a file's) as its second line instead of the fixed one.
+void message_box_naming(Box which, const char* name);
 
 // The standard questions, run modally; the answer is the index of the button that closed
 // them (Esc leaves the current one, or chooses Cancel where there is one).

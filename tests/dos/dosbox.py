@@ -232,12 +232,28 @@ def stop_process(proc, sig=signal.SIGKILL):
     proc.wait()
 
 
+def _unprivileged(root):
+    """Command prefix that runs DOSBox as an ordinary user when the tests run as root (root
+    may write any host file, so DOSBox would never see one it cannot write); the run's
+    directories are opened to that user."""
+    if os.geteuid() != 0:
+        return []
+    for top, dirs, names in os.walk(root):
+        os.chmod(top, 0o777)
+        for n in names:
+            p = os.path.join(top, n)
+            os.chmod(p, os.stat(p).st_mode | 0o666)
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
 def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=False,
             xms=True, core="normal", cycles="max", timeout=60, cls=True, conf=None,
-            _dumps=()):
+            host_read_only=(), _dumps=()):
     """Runs DOS commands in a fresh headless DOSBox with a temporary directory as C:.
 
     files: {DOS name: bytes or host path} put on C: next to the probes (*.COM).
+    host_read_only: names of files on C: that the host makes read-only (DOSBox then cannot
+    open them for writing, although it reports them with normal attributes).
     Returns a DosResult; raises DosError when DOSBox does not exit within timeout
     seconds. DOSBox's exit status is always 0, so judge a run by the files it wrote.
     Set VESK_KEEP_DOS=1 to keep the temporary directory for inspection.
@@ -256,9 +272,12 @@ def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=F
         conf_path = os.path.join(root, "dosbox.conf")
         write_conf(conf_path, conf_text)
         log_path = os.path.join(root, "dosbox.log")
+        prefix = _unprivileged(root) if host_read_only else []
+        for name in host_read_only:
+            os.chmod(os.path.join(cdir, *name.replace("\\", "/").split("/")), 0o444)
         start = time.monotonic()
         with open(log_path, "wb") as log:
-            proc = subprocess.Popen(["dosbox", "-conf", conf_path, "-noconsole"],
+            proc = subprocess.Popen(prefix + ["dosbox", "-conf", conf_path, "-noconsole"],
                                     cwd=root, env=dosbox_env(home), stdin=subprocess.DEVNULL,
                                     stdout=log, stderr=subprocess.STDOUT,
                                     start_new_session=True, preexec_fn=die_with_parent)

@@ -92,24 +92,31 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
 
     def test_failed_save_keeps_the_program_file_and_says_so(self):
         exe = require_vesk()
-        # A directory in the way of the new file makes its creation fail.
+        # Directories of the new file's name and of every other name it may take.
+        names = ["VESKNEW.$$$"] + [f"VESKNEW{d}.$$$" for d in range(1, 10)]
         script = [key("alt+d"), key("n"), key("esc"), key("ctrl+f2"), SNAP, key("space"),
                   SNAP, key("alt+s"), key("up"), key("enter"), SNAP, key("space"), SNAP,
                   key("esc"), key("alt+x"), key("y")]
-        shots, r = run_environment(script, exe, files={"VESKNEW.$$$/KEEP.TXT": b"x"},
+        shots, r = run_environment(script, exe, files={f"{n}/KEEP.TXT": b"x" for n in names},
                                    with_result=True)
         self.check(shots, ["save_failed", "start", "setup_save_failed", "setup_save"])
         self.assertEqual(r.file("VESK.EXE"), test_copy(exe), "the program file is unchanged")
+        for n in names:
+            self.assertEqual(r.file(f"{n}/KEEP.TXT"), b"x")
+        self.assertEqual([f for f in r.files if f.startswith("VESK") and f not in r.inputs], [],
+                         "no temporary file was left")
 
     def test_fonts_named_on_the_command_line(self):
         exe = require_vesk()
         glyphs14 = bytes((i * 7) & 0xFF for i in range(256 * 14))
         files = {"NEW14.FNT": glyphs14, "BAD.FNT": bytes(3585), "NEW16.FNT": bytes(4096)}
-        # The second name is no font file: it and every later name are dropped.
-        script = [SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
+        # The second name is no font file: the box names it, and it and every later name
+        # are dropped.
+        script = [SNAP, key("space"), SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
         shots, r = run_environment(script, exe, commands=["VESK new14.fnt bad.fnt new16.fnt"],
                                    files=files, with_result=True)
-        self.check(shots, ["bar_fonts"])  # the Fonts title, the start menu after a load
+        # The Fonts title is the start menu once a font was loaded.
+        self.check(shots, ["wrong_font_bad", "bar_fonts"])
         before = VeskExe(test_copy(exe)).records()
         after = VeskExe(r.file("VESK.EXE"))
         recs = after.records()
@@ -122,13 +129,18 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         self.assertEqual(after.data[-2:], b"\x00\x00")
         self.assertEqual(after.settings()[CURRENT_FONT], 3, "the new font is current")
 
-    def test_font_files_that_are_no_fonts_are_not_loaded(self):
+    def test_font_files_that_are_no_fonts_are_named_and_not_loaded(self):
         exe = require_vesk()
-        files = {"BIG.FNT": bytes(8448), "EMPTY.FNT": b""}
-        run = [SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
-        shots, r = run_environment(run * 3, exe, files=files, with_result=True,
-                                   commands=["VESK big.fnt", "VESK empty.fnt", "VESK none.fnt"])
-        self.check(shots, ["start", "start", "start"])  # the environment starts normally
+        # Too long, empty, missing, a directory.
+        files = {"BIG.FNT": bytes(8448), "EMPTY.FNT": b"", "FONTS.FNT/A.TXT": b"x"}
+        names = ["big", "empty", "none", "fonts"]
+        run = [SNAP, key("space"), SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
+        shots, r = run_environment(run * len(names), exe, files=files, with_result=True,
+                                   commands=[f"VESK {n}.fnt" for n in names])
+        want = []
+        for n in names:
+            want += ["wrong_font_" + n, "start"]  # then the environment starts normally
+        self.check(shots, want)
         self.assertEqual(r.file("VESK.EXE"), test_copy(exe))
 
     def test_install_driver_from_the_menu_ends_with_the_installed_message(self):

@@ -1,12 +1,13 @@
-// Save Changes on a simulated DOS file system: the file written, and the old file kept on a
-// full disk or a failing rename.
+// Save Changes on a simulated DOS file system: the file written, the old file kept on a
+// full disk or a failing rename, a read-only program file left alone, and temporary names
+// that never reuse a name something else has.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "data/settings_block.h"
+#include "fake_files.h"
 #include "library/format.h"
 #include "library/program_file.h"
 #include "library/save_program.h"
@@ -17,64 +18,23 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using lib::SaveResult;
+
+constexpr char PROGRAM[] = "C:\\VESK\\VESK.EXE";
+const std::string DIR = "C:\\VESK\\";
 
 struct SaveProgram : ::testing::Test {
     sim::FakeBios bios;
-    std::map<std::string, Bytes> files;
-    std::map<uint16_t, std::string> open;
-    uint32_t disk_free = 1u << 20;
-    bool rename_new_fails = false;
+    fake::Files disk;
     data::SettingsBlock saved_settings;
+    const Bytes old_program = Bytes(100, 0xEE);
 
     static constexpr uint16_t CODE_PARAS = 4, DATA_PARAS = 0x40, SETTINGS_OFF = 16;
 
-    static std::string str(uint16_t off) { return static_cast<const char*>(platform::near_ptr(off)); }
-
     void SetUp() override {
         bios.install();
+        disk.install(bios);
         saved_settings = data::settings_block;
-        sim::Handler dos = sim::pc().code[(uint32_t(far_seg(sim::pc().vector(0x21))) << 4) + far_off(sim::pc().vector(0x21))];
-        sim::pc().hook(0x21, [this, dos](Regs& r) {
-            auto ok = [&](uint16_t ax) {
-                r.ax = ax;
-                r.eflags &= ~FLAG_CF;
-            };
-            switch (r.ah) {
-                case 0x3C: {
-                    std::string name = str(r.dx);
-                    files[name].clear();
-                    uint16_t h = uint16_t(5 + open.size());
-                    open[h] = name;
-                    ok(h);
-                    return;
-                }
-                case 0x40: {
-                    const uint8_t* src = r.ds == platform::data_segment()
-                                             ? static_cast<const uint8_t*>(platform::near_ptr(r.dx))
-                                             : &sim::pc().at(r.ds, r.dx);
-                    uint16_t n = uint16_t(r.cx < disk_free ? r.cx : disk_free);
-                    disk_free -= n;
-                    Bytes& f = files[open[r.bx]];
-                    f.insert(f.end(), src, src + n);
-                    ok(n);
-                    return;
-                }
-                case 0x3E: open.erase(r.bx); ok(0); return;
-                case 0x41:
-                    if (files.erase(str(r.dx))) ok(0);
-                    return;
-                case 0x56: {
-                    std::string from = str(r.dx), to = str(r.di);
-                    if (!files.count(from) || files.count(to)) return;
-                    if (rename_new_fails && from.find("VESKNEW") != std::string::npos) return;
-                    files[to] = files[from];
-                    files.erase(from);
-                    ok(0);
-                    return;
-                }
-            }
-            dos(r);
-        });
         // A small program: 64 bytes of code with its locator, 1 KB of data holding the
         // settings block, a library of one layout.
         uint16_t cs = uint16_t(platform::psp_segment() + 0x10);
@@ -88,7 +48,7 @@ struct SaveProgram : ::testing::Test {
         for (uint16_t i = 0; i < lib::LAYOUT_PAYLOAD; ++i) (rec + 3 + i).write8(uint8_t(i));
         lib::write_terminator(rec + 3 + lib::LAYOUT_PAYLOAD);
         data::settings_block.numlock_state = 0;
-        files["C:\\VESK\\VESK.EXE"] = Bytes(100, 0xEE);
+        disk.files[PROGRAM] = {old_program, 0x20};
     }
     void TearDown() override { data::settings_block = saved_settings; }
 
@@ -108,27 +68,44 @@ struct SaveProgram : ::testing::Test {
         f.push_back(0);
         return f;
     }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& [n, f] : disk.files) out.push_back(n);
+        for (auto& n : disk.dirs) out.push_back(n + "\\");
+        return out;
+    }
+    // Nothing but the program file (unchanged) and what the test put there.
+    void expect_untouched(const std::vector<std::string>& others) {
+        EXPECT_EQ(disk.files[PROGRAM].data, old_program);
+        std::vector<std::string> want = {PROGRAM};
+        want.insert(want.end(), others.begin(), others.end());
+        std::sort(want.begin(), want.end());
+        std::vector<std::string> have = names();
+        std::sort(have.begin(), have.end());
+        EXPECT_EQ(have, want);
+        EXPECT_TRUE(disk.open.empty()) << "a file was left open";
+    }
 };
 
 TEST_F(SaveProgram, WritesHeaderCodeImageWithLiveSettingsAndLibrary) {
-    ASSERT_TRUE(lib::save_program_file("C:\\VESK\\VESK.EXE"));
-    EXPECT_EQ(files["C:\\VESK\\VESK.EXE"], expected_file());
-    EXPECT_EQ(files.size(), 1u);  // no temporary file left beside it
+    ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
+    EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
+    EXPECT_EQ(names(), std::vector<std::string>{PROGRAM});  // no temporary file left beside it
     EXPECT_EQ(lib::program_file_size(), expected_file().size());
+    EXPECT_TRUE(disk.open.empty());
 }
 
 TEST_F(SaveProgram, FullDiskKeepsTheOldFile) {
-    disk_free = 700;  // the new file stops short
-    EXPECT_FALSE(lib::save_program_file("C:\\VESK\\VESK.EXE"));
-    EXPECT_EQ(files["C:\\VESK\\VESK.EXE"], Bytes(100, 0xEE));
-    EXPECT_EQ(files.size(), 1u);
+    disk.disk_free = 700;  // the new file stops short
+    EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
+    expect_untouched({});
+    EXPECT_EQ(disk.disk_free, 700u) << "the partial file's room was given back";
 }
 
 TEST_F(SaveProgram, NewFileThatCannotTakeTheNameGivesTheOldOneBack) {
-    rename_new_fails = true;
-    EXPECT_FALSE(lib::save_program_file("C:\\VESK\\VESK.EXE"));
-    EXPECT_EQ(files["C:\\VESK\\VESK.EXE"], Bytes(100, 0xEE));
-    EXPECT_EQ(files.size(), 1u);
+    disk.fail_rename_from = "VESKNEW";
+    EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
+    expect_untouched({});
 }
 
 TEST_F(SaveProgram, TheBlockClipboardNeverReachesTheFile) {
@@ -136,9 +113,102 @@ TEST_F(SaveProgram, TheBlockClipboardNeverReachesTheFile) {
     lib::library_append(lib::KIND_CLIPBOARD, 0x14 + 8);
     for (uint16_t i = 0; i < 0x14 + 8; ++i) (end + 3 + i).write8(0x77);
     lib::write_terminator(end + 3 + 0x14 + 8);
-    ASSERT_TRUE(lib::save_program_file("C:\\VESK\\VESK.EXE"));
-    EXPECT_EQ(files["C:\\VESK\\VESK.EXE"], expected_file());
+    ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
+    EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
     EXPECT_EQ(lib::library_count(lib::KIND_CLIPBOARD), 0);
+}
+
+TEST_F(SaveProgram, ReadOnlyProgramFileIsNotWritten) {
+    struct Case {
+        const char* what;
+        uint16_t attr;
+        bool host_read_only;
+    } cases[] = {
+        {"read-only attribute", 0x21, false},
+        {"read-only and hidden", 0x23, false},
+        {"a host file DOSBox cannot write", 0x20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.files = {{PROGRAM, {old_program, c.attr}}};
+        disk.host_read_only.clear();
+        if (c.host_read_only) disk.host_read_only.insert(PROGRAM);
+        disk.calls.clear();
+        EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::read_only);
+        expect_untouched({});
+        EXPECT_EQ(disk.files[PROGRAM].attr, c.attr);
+        for (uint8_t ah : disk.calls) EXPECT_TRUE(ah == 0x43 || ah == 0x3D || ah == 0x3E) << std::hex << int(ah);
+    }
+}
+
+TEST_F(SaveProgram, TheNewFileGetsTheOldFilesAttributes) {
+    disk.files[PROGRAM].attr = 0x06;  // hidden, system, no archive bit
+    ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
+    EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
+    EXPECT_EQ(disk.files[PROGRAM].attr, 0x06);
+}
+
+TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
+    const Bytes mine = {'m', 'i', 'n', 'e'};
+    struct Case {
+        const char* what;
+        std::vector<std::string> ro_files, plain_files, dirs;
+        std::vector<std::string> temporaries_used;  // the new file's name, the old file's
+    } cases[] = {
+        {"read-only new name", {"VESKNEW.$$$"}, {}, {}, {"VESKNEW1.$$$", "VESKOLD.$$$"}},
+        {"read-only old name", {"VESKOLD.$$$"}, {}, {}, {"VESKNEW.$$$", "VESKOLD1.$$$"}},
+        {"directories of both names", {}, {}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW1.$$$", "VESKOLD1.$$$"}},
+        {"plain leftovers and more", {"VESKNEW1.$$$"}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW2.$$$"},
+         {"VESKNEW3.$$$", "VESKOLD1.$$$"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.files = {{PROGRAM, {old_program, 0x20}}};
+        disk.dirs.clear();
+        std::vector<std::string> theirs;
+        for (auto& n : c.ro_files) disk.files[DIR + n] = {mine, 0x21}, theirs.push_back(DIR + n);
+        for (auto& n : c.plain_files) disk.files[DIR + n] = {mine, 0x20}, theirs.push_back(DIR + n);
+        for (auto& n : c.dirs) disk.dirs.insert(DIR + n);
+        // Record the names the save creates and renames to.
+        std::vector<std::string> created;
+        disk.calls.clear();
+        auto serve = bios.extra_dos;
+        bios.extra_dos = [&](Regs& r) {
+            if (r.ah == 0x5B || r.ah == 0x3C) created.push_back(static_cast<const char*>(platform::near_ptr(r.dx)));
+            if (r.ah == 0x56) created.push_back(static_cast<const char*>(platform::near_ptr(r.di)));
+            return serve(r);
+        };
+        ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
+        bios.extra_dos = serve;
+        EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
+        for (auto& n : theirs) EXPECT_EQ(disk.files[n].data, mine) << n;
+        for (auto& n : c.dirs) EXPECT_TRUE(disk.dirs.count(DIR + n)) << n;
+        EXPECT_EQ(disk.files.size(), 1 + theirs.size()) << "a temporary file was left";
+        ASSERT_EQ(created.size(), 3u);
+        EXPECT_EQ(created[0], DIR + c.temporaries_used[0]);   // the new file
+        EXPECT_EQ(created[1], DIR + c.temporaries_used[1]);   // the program, renamed
+        EXPECT_EQ(created[2], PROGRAM);                        // the new file, renamed
+        for (uint8_t ah : disk.calls) EXPECT_NE(ah, 0x3C) << "a truncating create";
+    }
+}
+
+TEST_F(SaveProgram, NoFreeTemporaryNameFailsWithoutTouchingAnything) {
+    std::vector<std::string> theirs = {DIR + "VESKNEW.$$$"};
+    disk.files[DIR + "VESKNEW.$$$"] = {{1}, 0x21};
+    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKNEW" + d + ".$$$");
+    std::vector<std::string> others = theirs;
+    for (auto& n : disk.dirs) others.push_back(n + "\\");
+    EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
+    expect_untouched(others);
+
+    // With a new name free but none for the old file, the new one is removed again.
+    disk.dirs.clear();
+    disk.files[DIR + "VESKOLD.$$$"] = {{2}, 0x21};
+    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKOLD" + d + ".$$$");
+    others = {DIR + "VESKNEW.$$$", DIR + "VESKOLD.$$$"};
+    for (auto& n : disk.dirs) others.push_back(n + "\\");
+    EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
+    expect_untouched(others);
 }
 
 }  // namespace

@@ -193,6 +193,13 @@ def build():
     make("start", lambda c: bar(c, 0))
     make("save_failed", lambda c: bar(c, 0), lambda c: plain_box(
         c, "\xff Error ", ["Cannot write the program file.", "  The old file is unchanged."]))
+    make("read_only", lambda c: bar(c, 0), lambda c: plain_box(
+        c, "\xff Error ", ["The program file is read-only.", "    Nothing was written."]))
+    # A font file named on the command line that is none: the box names it on its second
+    # line, centred in the box's 31 columns of text.
+    for name in ("BAD.FNT", "BIG.FNT", "EMPTY.FNT", "NONE.FNT", "FONTS.FNT"):
+        make("wrong_font_" + name.split(".")[0].lower(), lambda c: bar(c, 0), lambda c, n=name: plain_box(
+            c, "\xff Wrong File ", ["     Invalid Font File", " " * ((31 - len(n)) // 2) + n]))
     make("setup_save", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 6))
     make("setup_save_failed", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 6),
          lambda c: plain_box(c, "\xff Error ",
