@@ -14,6 +14,7 @@ import unittest
 from dosbox import ScreenAssertions, require_vesk, run_and_dump, run_dos
 from envscript import SNAP, key, run_environment
 from test_console_screens import box_screen, usage_screen
+from vesk_exe import VeskExe
 
 MARGIN_PARAS = 0x10  # dumped in front of where the store should start
 INSTALLED = re.compile(r"Now stays resident at segment ([0-9A-F]{4}) in 1st Mb\.")
@@ -239,35 +240,117 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
         self.assertEqual(r.file("VESK.EXE"), bytes(want))
 
     def test_program_and_tool_agree_on_damaged_files(self):
+        """One damaged copy of each class: VESK.EXE refuses it with its message and exit
+        code 0, vesktool with its own, neither changes the file, none hangs (the DOSBox run
+        has a time limit)."""
         for i in range(15):  # 3 shipped fonts + 15 = 18, the most there may be
             self.vesktool("add", self.exe, self.put(f"f{i}.fnt", bytes([i]) * 256 * 8))
         full = self.program()
-        r = run_dos(["VESK /x", "SCRDUMP S.BIN"], files={"VESK.EXE": full})
-        self.assertScreen(r.screen("S.BIN"), usage_screen())
+        shipped = VeskExe(self.program())
+        lib_at = shipped.library_offset
+        recs = shipped.records()
+        font8 = next(r for r in recs if r.name == b"Vesk:8x08       ")
+        english = next(r for r in recs if r.name == b"Vesk:English    ")
+        layout = bytes(full[english.offset:english.offset + 3 + english.length])
 
-        nineteen = bytearray(full[:-2])
-        nineteen += struct.pack("<HB", 0x812, 0x02) + b"one too many".ljust(16) + struct.pack("<H", 8)
-        nineteen += bytes(256 * 8) + b"\0\0"
-        struct.pack_into("<HH", nineteen, 2, len(nineteen) % 512, (len(nineteen) + 511) // 512)
-        no_terminator = bytearray(full[:-2])
-        struct.pack_into("<HH", no_terminator, 2, len(no_terminator) % 512, (len(no_terminator) + 511) // 512)
+        def fixed(data):
+            data = bytearray(data)
+            struct.pack_into("<HH", data, 2, len(data) % 512, (len(data) + 511) // 512)
+            return bytes(data)
+
+        def patched(data, at, raw):
+            data = bytearray(data)
+            data[at:at + len(raw)] = raw
+            return bytes(data)
+
+        def library_with(records):
+            """The shipped file's image with other records behind it, header fixed."""
+            return fixed(full[:lib_at] + b"".join(records) + b"\0\0")
+
+        def record(kind, payload):
+            return struct.pack("<HB", len(payload), kind) + payload
+
+        others = [full[r.offset:r.offset + 3 + r.length] for r in recs]
+        short_layout = record(0x81, full[english.offset + 3:english.offset + 3 + 121])
+        long_font = record(0x82, full[font8.offset + 3:font8.offset + 3 + font8.length] + b"\0")
+        box = lambda text: "The program file is damaged: " + text
+        damaged = "Damaged program file."
         cases = [
-            ("19 fonts", nineteen, "more than 18 objects of one kind", "more than 18 fonts"),
-            ("no terminator", no_terminator, "its object library is cut short", "cut short"),
+            # (what, file, the program's message (None: the start-up code's), the tool's)
+            ("kind byte 0x08", patched(full, english.offset + 2, b"\x08"),
+             box("an object is of an unknown kind."), "unknown kind byte 0x8"),
+            ("font height 33", patched(full, font8.offset + 3 + 16, b"\x21"),
+             box("an object's size does not fit its kind."), "height 33, outside 1 to 32"),
+            ("layout of 121 bytes", library_with([short_layout if o == layout else o for o in others]),
+             box("an object's size does not fit its kind."), "not 122"),
+            ("font of 2,067 bytes", library_with([long_font if o[3:19] == b"Vesk:8x08       " else o for o in others]),
+             box("an object's size does not fit its kind."), "with 2067 bytes instead of 2066"),
+            ("19 fonts", library_with(others + [record(0x02, b"one too many".ljust(16) + b"\x08\0" + bytes(2048))]),
+             box("more than 18 objects of one kind."), "more than 18 fonts"),
+            ("no terminator", fixed(full[:-2]), box("its object library is cut short."), "cut short"),
+            ("a record past the end", patched(full, recs[-1].offset, struct.pack("<H", 0xFFF0)),
+             box("an object runs past the end of the file."), "runs past the end of the file"),
+            ("a record behind the terminator", fixed(full + layout + b"\0\0"),
+             box("other data follow its object library."), "follow the object library's terminator"),
+            ("padding and another byte", full + b"\x1a" * 40 + b"x",
+             box("other data follow its object library."), "not padding"),
+            ("header a page too long", patched(full, 4, struct.pack("<H", struct.unpack_from("<H", full, 4)[0] + 1)),
+             box("its header does not give its size."), "the header gives a file of"),
+            ("header ending inside the library", patched(full, 2, struct.pack("<HH", 0, (len(full) - 2000) // 512)),
+             box("its header does not give its size."), "which ends inside object"),
+            ("larger than the store", library_with(others + [record(0x10, b"h" * 0xFFF0)] * 3),
+             box("its object library is too big."), "larger than the"),
+            ("flipped code byte", patched(full, 32 + 0x2000, bytes([full[32 + 0x2000] ^ 0x04])),
+             damaged, "code or its image locator has changed"),
+            ("locator changed", patched(full, 34 + 8, bytes([full[34 + 8] ^ 0x02])),
+             damaged, "code or its image locator has changed"),
+            ("cut to 100 bytes", full[:100], damaged, "ends before its object library"),
+            ("cut to 21,936 bytes", full[:21936], damaged, "ends before its object library"),
+            ("cut 16 bytes before its library", full[:lib_at - 16], damaged, "ends before its object library"),
+            ("page count 20", patched(full, 4, struct.pack("<H", 20)), damaged, "which ends inside object 1 "),
         ]
-        for name, data, program_says, tool_says in cases:
+        # One DOSBox run: the good file first, then every damaged copy, each followed by its
+        # exit code (the shell creates the file in any case; it holds the number only when
+        # the exit code was 1 or more) and a screen dump. A run that hangs ends the whole
+        # run at its limit. Each copy is loaded where the one before was refused.
+        files = {"GOOD.EXE": full}
+        script = ["GOOD /x", "SCRDUMP GOOD.BIN"]
+        for i, (_, data, _, _) in enumerate(cases):
+            files[f"D{i:03d}.EXE"] = data
+            script += ["cls", f"D{i:03d} /x", f"if errorlevel 1 echo {i} > EL{i:03d}.TXT", f"SCRDUMP S{i:03d}.BIN"]
+        r = run_dos(script, files=files, timeout=60)
+        self.assertScreen(r.screen("GOOD.BIN"), usage_screen())
+        for i, (name, data, program_says, tool_says) in enumerate(cases):
             with self.subTest(name):
-                r = run_dos(["VESK /x", "SCRDUMP S.BIN"], files={"VESK.EXE": bytes(data)})
-                screen = r.screen("S.BIN")
-                self.assertIsNotNone(screen.find(program_says), screen.text())
-                self.assertEqual(r.file("VESK.EXE"), bytes(data))
-                path = self.put("DAMAGED.EXE", bytes(data))
-                out = self.vesktool("set", path, "Help", "ON", status=1)
-                self.assertIn(tool_says, out.stderr)
-                self.assertEqual(out.stderr.count("\n"), 1)
+                screen = r.screen(f"S{i:03d}.BIN")
+                if program_says == damaged:
+                    self.assertEqual(screen.text().rstrip("\n"), damaged, "the start-up code's message, by DOS")
+                else:
+                    left = (78 - len(program_says)) // 2
+                    self.assertScreen(screen, box_screen(left, program_says, 78 - len(program_says) - left))
+                self.assertEqual(r.file(f"EL{i:03d}.TXT").strip(), b"", "exit code 0")
+                self.assertEqual(r.file(f"D{i:03d}.EXE"), data, "the program must not write its file")
+                path = self.put("DAMAGED.EXE", data)
+                for cmd in (["list", path], ["set", path, "Help", "ON"]):
+                    out = self.vesktool(*cmd, status=1)
+                    self.assertIn(tool_says, out.stderr)
+                    self.assertEqual(out.stderr.count("\n"), 1)
+                    self.assertEqual(out.stdout, "")
                 with open(path, "rb") as f:
-                    self.assertEqual(f.read(), bytes(data))
+                    self.assertEqual(f.read(), data)
 
+    def test_a_cut_copy_is_refused_where_a_good_one_ran_before(self):
+        # The good run leaves its code and data in memory where the cut copy is loaded (the
+        # same name length keeps the load address); the start-up code must not take that
+        # memory for the missing part of the file.
+        full = self.program()
+        lib_at = VeskExe(full).library_offset
+        for cut in (lib_at - 2, lib_at - 16, 21936):
+            with self.subTest(cut=cut):
+                r = run_dos(["GOOD /x", "cls", "CUT1 /x", "if errorlevel 1 echo x > EL.TXT", "SCRDUMP S.BIN"],
+                            files={"GOOD.EXE": full, "CUT1.EXE": full[:cut]}, timeout=30)
+                self.assertEqual(r.screen("S.BIN").text().rstrip("\n"), "Damaged program file.")
+                self.assertEqual(r.file("EL.TXT").strip(), b"", "exit code 0")
 
 if __name__ == "__main__":
     unittest.main()

@@ -68,7 +68,14 @@ code_check:
     add dx, ax
     loop .sum
     cmp dx, bx
-    jne damaged
+    je cpu_check
+    ; Refused with the whole load module in memory: its tag goes, or a cut copy loaded
+    ; here later would find this one's code and end mark and pass.
+    mov ax, cs
+    add ax, __load_end_para
+    mov ds, ax
+    mov word [load_end.tag + 2 - load_end], 0
+    jmp damaged
 
 ; Must run on any x86: an 8086/8088/80186 keeps flags bits 12-15 set, an 80286 in real
 ; mode keeps bits 12-14 clear.
