@@ -2,7 +2,7 @@
 # Installs, by Debian package name, what building and testing Vesk needs; quiet when all is there.
 set -euo pipefail
 packages=(cmake make g++ binutils nasm python3 libgtest-dev googletest dosbox xvfb xdotool
-          x11-utils imagemagick console-cyrillic libpng-dev kbd chromium)
+          x11-utils imagemagick console-cyrillic libpng-dev kbd chromium mtools dosfstools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

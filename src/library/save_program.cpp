@@ -20,7 +20,8 @@ constexpr uint16_t ATTR_READ_ONLY = 0x01;
 constexpr uint16_t ATTR_KEPT = 0x27;  // read-only, hidden, system, archive
 constexpr uint16_t DOS_FILE_NOT_FOUND = 2, DOS_ACCESS_DENIED = 5, DOS_FILE_EXISTS = 0x50;
 // Temporary names beside the program. A name that is taken (by a file of any attributes or
-// by a directory) is never reused: the same with 1 to 9 in front of the dot is tried next.
+// by a directory) is never reused: the same with 1 to 9 as the extension's last character
+// is tried next.
 constexpr char NEW_NAME[] = "VESKNEW.$$$";
 constexpr char OLD_NAME[] = "VESKOLD.$$$";
 
@@ -66,20 +67,14 @@ bool sibling(const char* path, const char* name, char* out) {
     return true;
 }
 
-// Turns `path` (ending in one of the names above) into its next candidate; false when all
-// have been tried.
+// Turns `path` (ending in one of the names above) into its next candidate: the extension's
+// last character becomes 1, then 2 and so on to 9; false when all have been tried.
 bool next_candidate(char* path) {
     uint8_t n = 0;
     while (path[n]) ++n;
-    uint8_t dot = uint8_t(n - 4);  // the names end in ".$$$"
-    if (path[dot - 1] == '9') return false;
-    if (path[dot - 1] >= '1' && path[dot - 1] <= '8') {
-        ++path[dot - 1];
-        return true;
-    }
-    if (n + 2 > PATH_MAX) return false;
-    for (uint8_t i = uint8_t(n + 1); i > dot; --i) path[i] = path[i - 1];
-    path[dot] = '1';
+    char& last = path[n - 1];
+    if (last == '9') return false;
+    last = last == '$' ? '1' : char(last + 1);
     return true;
 }
 

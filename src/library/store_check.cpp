@@ -15,17 +15,19 @@ uint8_t store_byte(const void*, uint32_t pos) { return (store_start() + pos).rea
 // The header and size of the file; the bytes behind the page counts, when the file holds
 // no more than a padding's worth of them, go to their place in the store.
 bool measure(const char* path, LibraryFile& f) {
-    svc::DosResult h = path ? svc::dos_open_read(path) : svc::DosResult{false, 0};
+    svc::DosResult h = svc::dos_open_read(path);
     if (!h.ok) return false;
     uint8_t header[progfile::HEADER_SIZE];
-    svc::DosResult got = svc::dos_read_far(h.value, platform::data_segment(), platform::near_off(header), sizeof header);
-    bool ok = got.ok && got.value == sizeof header && svc::dos_seek(h.value, 2, 0, f.file_size);
+    bool ok = svc::dos_read_far(h.value, platform::data_segment(), platform::near_off(header), sizeof header).value ==
+                  sizeof header &&
+              svc::dos_seek(h.value, 2, 0, f.file_size);
     f.header_size = progfile::header_file_size(header);
     uint32_t from = f.header_size - f.library_offset, more = f.file_size - f.header_size;
     uint32_t at;
-    // A failed read leaves what was in the store, which the check then finds wrong.
-    if (ok && f.header_size > f.library_offset && f.header_size < f.file_size && more <= MAX_PADDING &&
-        from + more <= f.capacity && svc::dos_seek(h.value, 0, f.header_size, at)) {
+    // A header longer than the file makes `more` wrap and reads nothing; a failed read
+    // leaves what was in the store, which the check then finds wrong.
+    if (ok && f.header_size > f.library_offset && more <= MAX_PADDING && from + more <= f.capacity &&
+        svc::dos_seek(h.value, 0, f.header_size, at)) {
         FarPtr to = store_start() + from;
         svc::dos_read_far(h.value, to.seg(), to.off(), uint16_t(more));
     }
@@ -39,7 +41,7 @@ CheckResult check_store_against(const char* program_path) {
     LibraryFile f{};
     f.library_offset = memory_map::library_file_offset();
     f.capacity = memory_map::library_capacity();
-    f.measured = measure(program_path, f);
+    f.measured = program_path && measure(program_path, f);
     if (!f.measured) f.file_size = f.header_size = f.library_offset + f.capacity;
     return check_library(store_byte, nullptr, f);
 }

@@ -93,7 +93,7 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
     def test_failed_save_keeps_the_program_file_and_says_so(self):
         exe = require_vesk()
         # Directories of the new file's name and of every other name it may take.
-        names = ["VESKNEW.$$$"] + [f"VESKNEW{d}.$$$" for d in range(1, 10)]
+        names = ["VESKNEW.$$$"] + [f"VESKNEW.$${d}" for d in range(1, 10)]
         script = [key("alt+d"), key("n"), key("esc"), key("ctrl+f2"), SNAP, key("space"),
                   SNAP, key("alt+s"), key("up"), key("enter"), SNAP, key("space"), SNAP,
                   key("esc"), key("alt+x"), key("y")]

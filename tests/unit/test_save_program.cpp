@@ -155,11 +155,11 @@ TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
         std::vector<std::string> ro_files, plain_files, dirs;
         std::vector<std::string> temporaries_used;  // the new file's name, the old file's
     } cases[] = {
-        {"read-only new name", {"VESKNEW.$$$"}, {}, {}, {"VESKNEW1.$$$", "VESKOLD.$$$"}},
-        {"read-only old name", {"VESKOLD.$$$"}, {}, {}, {"VESKNEW.$$$", "VESKOLD1.$$$"}},
-        {"directories of both names", {}, {}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW1.$$$", "VESKOLD1.$$$"}},
-        {"plain leftovers and more", {"VESKNEW1.$$$"}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW2.$$$"},
-         {"VESKNEW3.$$$", "VESKOLD1.$$$"}},
+        {"read-only new name", {"VESKNEW.$$$"}, {}, {}, {"VESKNEW.$$1", "VESKOLD.$$$"}},
+        {"read-only old name", {"VESKOLD.$$$"}, {}, {}, {"VESKNEW.$$$", "VESKOLD.$$1"}},
+        {"directories of both names", {}, {}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW.$$1", "VESKOLD.$$1"}},
+        {"plain leftovers and more", {"VESKNEW.$$1"}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW.$$2"},
+         {"VESKNEW.$$3", "VESKOLD.$$1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +195,7 @@ TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
 TEST_F(SaveProgram, NoFreeTemporaryNameFailsWithoutTouchingAnything) {
     std::vector<std::string> theirs = {DIR + "VESKNEW.$$$"};
     disk.files[DIR + "VESKNEW.$$$"] = {{1}, 0x21};
-    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKNEW" + d + ".$$$");
+    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKNEW.$$" + d);
     std::vector<std::string> others = theirs;
     for (auto& n : disk.dirs) others.push_back(n + "\\");
     EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
@@ -204,7 +204,7 @@ TEST_F(SaveProgram, NoFreeTemporaryNameFailsWithoutTouchingAnything) {
     // With a new name free but none for the old file, the new one is removed again.
     disk.dirs.clear();
     disk.files[DIR + "VESKOLD.$$$"] = {{2}, 0x21};
-    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKOLD" + d + ".$$$");
+    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKOLD.$$" + d);
     others = {DIR + "VESKNEW.$$$", DIR + "VESKOLD.$$$"};
     for (auto& n : disk.dirs) others.push_back(n + "\\");
     EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
