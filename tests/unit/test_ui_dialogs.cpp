@@ -204,6 +204,38 @@ TEST_F(Modal, ErrorBoxClosesOnAnyKeyWithoutShadow) {
     EXPECT_EQ(bios.ch(10, 40), 0xDF);  // closed: the desktop is back
 }
 
+TEST_F(Modal, NamingBoxPutsTheNameCentredUnderTheFirstLine) {
+    // The box (35 columns from column 20, its text from column 22) as it stands when the
+    // first key is asked for.
+    std::string first, second;
+    auto serve = sim::pc().code[(uint32_t(far_seg(sim::pc().vector(0x16))) << 4) + far_off(sim::pc().vector(0x16))];
+    sim::pc().hook(0x16, [&](Regs& r) {
+        if (first.empty()) first = bios.row_text(9).substr(22, 31), second = bios.row_text(10).substr(22, 31);
+        serve(r);
+    });
+    struct Case {
+        const char* name;
+        std::string shown;
+    } cases[] = {
+        {"BAD.FNT", std::string(12, ' ') + "BAD.FNT" + std::string(12, ' ')},
+        {"C:\\FONTS\\CYRILLIC\\SCREEN\\KOI8-16.FNT", "NTS\\CYRILLIC\\SCREEN\\KOI8-16.FNT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first.clear();
+        keys = {0x1E61};
+        message_box_naming(Box::invalid_font_file, c.name);
+        EXPECT_EQ(first, "     Invalid Font File         ");
+        EXPECT_EQ(second, c.shown);
+        EXPECT_TRUE(keys.empty());
+    }
+    // The fixed box is as before.
+    first.clear();
+    keys = {0x1E61};
+    message_box(Box::invalid_font_file);
+    EXPECT_EQ(second, "Please try again to select file");
+}
+
 TEST(Slide, ThirtyFiveStepsLeaveTheEditorImageOnTheRight) {
     sim::FakeBios bios;
     bios.install();
