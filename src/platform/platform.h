@@ -104,6 +104,11 @@ void keep_and_continue(uint16_t psp, uint16_t paras);
 // jump to the terminate address in our own prefix.
 [[noreturn]] void return_to_parent();
 
+// The critical-error handler (to be set as the INT 24h vector) of dialogs that read disks
+// the user names: it beeps (INT 29h, character 07h) and answers Fail (AL = 3), so that DOS
+// fails the call instead of asking Abort, Retry, Fail. Keeps every other register.
+FarAddr critical_error_entry();
+
 // Ends the program through DOS with exit code 0; never returns.
 [[noreturn]] void dos_exit();
 

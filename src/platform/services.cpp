@@ -292,6 +292,14 @@ DosResult dos_read_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t cou
     return dos_transfer(0x3F, handle, seg, off, count);
 }
 
+DosResult dos_read(uint16_t handle, void* data, uint16_t count) {
+    Regs r = regs(0x3F00);
+    r.bx = handle;
+    r.cx = count;
+    r.dx = platform::near_off(data);
+    return dos(r);
+}
+
 DosResult dos_write_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count) {
     return dos_transfer(0x40, handle, seg, off, count);
 }
@@ -321,6 +329,51 @@ bool dos_rename(const char* from, const char* to) {
     r.dx = platform::near_off(from);
     r.di = platform::near_off(to);
     return dos_ok(r);
+}
+
+void dos_set_dta(FindData* dta) {
+    Regs r = regs(0x1A00);
+    r.dx = platform::near_off(dta);
+    int_call(0x21, r);
+}
+
+bool dos_find_first(const char* pattern, uint16_t attributes) {
+    Regs r = regs(0x4E00);
+    r.cx = attributes;
+    r.dx = platform::near_off(pattern);
+    return dos_ok(r);
+}
+
+bool dos_find_next() {
+    Regs r = regs(0x4F00);
+    return dos_ok(r);
+}
+
+bool dos_truename(const char* path, char* out) {
+    Regs r = regs(0x6000);
+    r.si = platform::near_off(path);
+    r.di = platform::near_off(out);
+    return dos_ok(r);
+}
+
+bool dos_drive_exists(uint8_t drive) {
+    Regs r = regs(0x4408);
+    r.bl = drive;
+    return dos_ok(r);
+}
+
+void dos_set_logical_drive(uint8_t drive) {
+    Regs r = regs(0x440F);
+    r.bl = drive;
+    int_call(0x21, r);
+}
+
+bool dos_drive_ready(uint8_t drive) {
+    Regs r = regs(0x3200);
+    r.dl = drive;
+    r.al = 0xFF;  // a DOS that does nothing reads as no drive
+    int_call(0x21, r);
+    return r.al != 0xFF;
 }
 
 bool program_path(char* out, uint16_t size) {

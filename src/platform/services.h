@@ -129,8 +129,9 @@ DosResult dos_get_attributes(const char* path);
 bool dos_set_attributes(const char* path, uint16_t attributes);
 // INT 21h AH=42h AL=whence (0 start, 2 end), CX:DX = offset: the new position (DX:AX).
 bool dos_seek(uint16_t handle, uint8_t whence, uint32_t offset, uint32_t& position);
-// INT 21h AH=3Fh: read up to count bytes into seg:off; value = bytes read.
+// INT 21h AH=3Fh: read up to count bytes into seg:off (or into our data); value = bytes read.
 DosResult dos_read_far(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count);
+DosResult dos_read(uint16_t handle, void* data, uint16_t count);
 
 }  // namespace svc
 
@@ -140,5 +141,37 @@ namespace svc {
 // at offset 2Ch of the program prefix (read from memory, no call). False when the block
 // holds none or it does not fit `size` bytes with its terminator.
 bool program_path(char* out, uint16_t size);
+
+}  // namespace svc
+
+namespace svc {
+
+// The disk transfer area as find first and next fill it.
+struct FindData {
+    uint8_t reserved[21];
+    uint8_t attributes;  // bit 4: directory
+    uint16_t time, date;
+    uint32_t size;
+    char name[13];       // 8.3 form, 0-terminated
+} __attribute__((packed));
+static_assert(sizeof(FindData) == 43, "find data layout");
+
+// INT 21h AH=1Ah DS:DX: where find first and next put what they found.
+void dos_set_dta(FindData* dta);
+// INT 21h AH=4Eh CX=attributes DS:DX=ASCIIZ pattern, and AH=4Fh for the next match.
+bool dos_find_first(const char* pattern, uint16_t attributes);
+bool dos_find_next();
+// INT 21h AH=60h DS:SI=path ES:DI=out (128 bytes): the canonical form of a path.
+bool dos_truename(const char* path, char* out);
+// Drives are numbered from 1 (A:).
+// INT 21h AX=4408h BL=drive: whether the media are removable; false (carry) when the drive
+// does not exist. Does not touch the disk.
+bool dos_drive_exists(uint8_t drive);
+// INT 21h AX=440Fh BL=drive: makes it the logical drive of its unit, so that DOS does not
+// ask for the disk of a unit shared by two letters.
+void dos_set_logical_drive(uint8_t drive);
+// INT 21h AH=32h DL=drive: the drive parameter block; AL=FFh (false) when the drive is
+// invalid or cannot be read. DS:BX (the block) is not wanted and not kept.
+bool dos_drive_ready(uint8_t drive);
 
 }  // namespace svc

@@ -99,6 +99,19 @@ void set_pass_through(uint8_t which, FarAddr target) { sim::pc().pass_through[wh
 void keep_and_continue(uint16_t psp, uint16_t paras) { sim::pc().kept.push_back({psp, paras}); }
 void return_to_parent() { throw sim::ProgramExit{}; }
 
+// The simulated handler does what the DOS one does: the bell through INT 29h, then Fail.
+FarAddr critical_error_entry() {
+    constexpr FarAddr ENTRY = far_addr(0xF000, 0xFF30);
+    sim::pc().place(ENTRY, [](Regs& r) {
+        Regs bell;
+        init_regs(bell);
+        bell.al = 0x07;
+        int_call(0x29, bell);
+        r.al = 3;
+    });
+    return ENTRY;
+}
+
 void dos_exit() { throw sim::ProgramExit{}; }
 
 uint16_t psp_segment() { return sim::pc().psp; }
@@ -153,6 +166,7 @@ uint16_t image_copy_paras() { return 0x0A00; }
 uint16_t macro_store() { return 0x4000; }
 uint16_t macro_store_size() { return 0x2000; }
 uint16_t work_region() { return 0x4200; }
+uint16_t file_list() { return 0x4600; }
 uint16_t library_store() { return 0x5000; }
 uint32_t library_capacity() { return 0x30000; }
 uint32_t library_file_offset() { return 0x9000; }
