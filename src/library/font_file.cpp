@@ -1,9 +1,9 @@
 // Font files: the glyphs are read straight into the place a new record's glyphs would take.
 #include "library/font_file.h"
 
+#include "library/file_io.h"
 #include "library/format.h"
 #include "library/store.h"
-#include "platform/memory_map.h"
 #include "platform/services.h"
 
 namespace lib {
@@ -17,7 +17,7 @@ FontLoad load_font_file(const char* path) {
     FarPtr record = library_end();
     FarPtr glyphs = record + GLYPHS;
     // The read may fill READ_LIMIT bytes; a new terminator follows the glyphs.
-    if ((glyphs + READ_LIMIT + 2) - store_start() > memory_map::library_capacity()) return FontLoad::rejected;
+    if (!library_has_room(GLYPHS + READ_LIMIT)) return FontLoad::no_room;
     svc::DosResult f = svc::dos_open_read(path);
     if (!f.ok) return FontLoad::rejected;
     svc::DosResult got = svc::dos_read_far(f.value, glyphs.seg(), glyphs.off(), READ_LIMIT);
@@ -27,9 +27,7 @@ FontLoad load_font_file(const char* path) {
 
     uint16_t height = uint16_t(got.value / 256);
     // Name: the file's name part up to its first "." (at most 16 characters), blank padded.
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == ':') name = p + 1;
+    const char* name = name_part(path);
     library_append(KIND_FONT, font_payload(height));
     for (uint8_t i = 0, done = 0; i < NAME_SIZE; ++i) {
         if (!name[i] || name[i] == '.') done = 1;
@@ -38,6 +36,10 @@ FontLoad load_font_file(const char* path) {
     (record + DATA_OFFSET).write16(height);
     write_terminator(glyphs + got.value);
     return FontLoad::added;
+}
+
+bool save_font_file(const char* path, FarPtr font) {
+    return write_file(path, font + 2, uint16_t(256 * font.read16()));
 }
 
 }  // namespace lib

@@ -1,6 +1,8 @@
 // Object library store operations.
 #include "library/store.h"
 
+#include "platform/memory_map.h"
+
 namespace lib {
 namespace {
 FarPtr start_;
@@ -17,6 +19,10 @@ FarPtr library_end() {
     while (length_of(p)) p = library_next(p);
     return p;
 }
+
+uint32_t library_size() { return (library_end() - start_) + 2; }
+
+bool library_has_room(uint32_t bytes) { return library_size() + bytes <= memory_map::library_capacity(); }
 
 Found library_find(uint8_t mask, uint16_t n) {
     FarPtr p = start_;

@@ -23,6 +23,10 @@ struct Found {
 Found library_find(uint8_t mask, uint16_t n);
 uint16_t library_count(uint8_t mask);
 FarPtr library_end();  // the terminator's length word
+// Bytes the store holds, its terminator included.
+uint32_t library_size();
+// Whether `bytes` more still fit into the store's capacity (known from start-up).
+bool library_has_room(uint32_t bytes);
 FarPtr library_next(FarPtr record);
 // Writes the header of a new record at the terminator and returns the record position;
 // the caller writes `length` payload bytes and a new terminator behind them.

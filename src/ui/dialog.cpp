@@ -320,12 +320,26 @@ const char* const box_texts[] = {
     "Cannot uninstall: the hook of\ranother program still leads\rto the driver.",
     "\xFF Error \0"
     "Cannot uninstall: the resident\rdriver is of another version.",
+    "\xFF Error \0"
+    " The object library is full:\r     nothing was added.",
 };
 
 // Questions. Centring is horizontal and vertical unless a row is given.
 char t_yes[] = " &Yes ", t_no[] = " &No ", t_append[] = " &Append ";
 char t_rename[] = " &Rename ", t_delete[] = " &Delete ", t_cancel[] = " Cancel ";
 constexpr uint16_t KEY_Y = 0x1559, KEY_N = 0x314E, KEY_A = 0x1E41, KEY_R = 0x1352, KEY_D = 0x2044;
+
+// In the overwrite questions Esc means No, the last button: a file is never overwritten
+// because No was not the button last used.
+void key_answer_no(Panel* p, const Event&, EventRecord*) {
+    p->current = uint8_t(p->item_count - 1);
+    close_panel(p);
+}
+constinit const KeyEntry keys_overwrite[] = {
+    {key_activate, key::ENTER},     {key_next, key::TAB},           {key_prev, key::LEFT},
+    {key_next, key::RIGHT},         {do_nothing_event, key::DOWN}, {do_nothing_event, key::UP},
+    {key_answer_no, key::ESC},      {nullptr, 0},
+};
 
 PanelItem overwrite3_items[] = {
     {item_flag::BUTTON, close_item, nullptr, KEY_Y, 6, 4, t_yes},
@@ -335,7 +349,7 @@ PanelItem overwrite3_items[] = {
 WindowDef overwrite3_window = {&frame_double, CENTRED, CENTRED, 40, 5,
                                "\xFF Message \0" "\xFF\xFF\x02\x04" "Overwrite?"};
 Panel overwrite3_panel = {do_nothing_panel, plain_palette_on, plain_palette_off, 0,
-                          panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog,
+                          panel_flag::CALLBACKS | panel_flag::DIALOG, keys_overwrite,
                           overwrite3_items, 3, &overwrite3_window, nullptr, nullptr, 0};
 
 PanelItem overwrite_items[] = {
@@ -345,7 +359,7 @@ PanelItem overwrite_items[] = {
 WindowDef overwrite_window = {&frame_double, CENTRED, CENTRED, 40, 5,
                               "\xFF Message \0" "\xFF\xFF\x02\x04" "File is already exists! Overwrite?"};
 Panel overwrite_panel = {do_nothing_panel, plain_palette_on, plain_palette_off, 0,
-                         panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, overwrite_items,
+                         panel_flag::CALLBACKS | panel_flag::DIALOG, keys_overwrite, overwrite_items,
                          2, &overwrite_window, nullptr, nullptr, 0};
 
 // The name-collision question has its own colours: 2..5 with 51..54, 14..17 with 55..58.

@@ -87,13 +87,15 @@ enum class Box : uint8_t {
     program_read_only,
     still_reachable,
     other_build,
+    library_full,
 };
 void message_box(Box which);
 // The same box with `name` (a file's) as its second line instead of the fixed one.
 void message_box_naming(Box which, const char* name);
 
 // The standard questions, run modally; the answer is the index of the button that closed
-// them (Esc leaves the current one, or chooses Cancel where there is one).
+// them (Esc leaves the current one, chooses Cancel where there is one, and answers No in
+// the overwrite questions).
 enum class Question : uint8_t {
     overwrite_or_append,  // " &Yes ", " &Append ", " &No "
     overwrite,            // " &Yes ", " &No "

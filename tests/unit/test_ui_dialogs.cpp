@@ -433,6 +433,10 @@ TEST_F(Questions, AnswersByKeyAndEsc) {
         {"left back to append", Question::overwrite_or_append, {key::LEFT, key::ENTER}, answer::APPEND},
         {"no", Question::overwrite, {0x316E}, answer::NO},
         {"yes", Question::overwrite, {0x1579}, answer::YES},
+        // Esc in an overwrite question is No, even with Yes the button last used.
+        {"esc after yes is no", Question::overwrite, {key::ESC}, answer::NO},
+        {"yes of three", Question::overwrite_or_append, {0x1579}, answer::YES},
+        {"esc after yes is no of three", Question::overwrite_or_append, {key::ESC}, answer::NO_OF_THREE},
         {"delete starts on no", Question::delete_item, {key::ENTER}, answer::NO},
         {"delete yes", Question::delete_item, {0x1579}, answer::YES},
         {"collision esc is cancel", Question::name_collision, {key::ESC}, answer::CANCEL},
