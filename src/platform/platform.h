@@ -82,6 +82,14 @@ using StepFunction = void (*)(TrapFrame&);
 FarAddr step_entry();
 void traced_call(uint16_t vector_off, StepFunction step);
 
+// Keyboard capture: the entry to set as the INT 09h vector while the capture runs. It keeps
+// every register of the interrupted code, calls `fn` on a private stack (DS = ES = SS = our
+// data, clean ESP, DF clear, interrupts off) and returns from the interrupt; when `fn`
+// answers true it goes on to `previous` instead, as if the interrupt had gone there
+// directly (that handler then reads the byte itself and ends the interrupt).
+using CaptureFunction = bool (*)();
+FarAddr capture_entry(CaptureFunction fn, FarAddr previous);
+
 // Copies the running program (paras paragraphs from its prefix on: prefix, code, data with
 // the stack, far regions) to new_psp:0 and continues there: CS, DS, ES and SS move by the
 // same distance, offsets stay. The copy runs top down, so new_psp may lie above the old

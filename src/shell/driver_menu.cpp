@@ -1,6 +1,7 @@
 // The Driver pull-down with its value lists and the Repeat Rate grid.
 #include "data/panel_ids.h"
 #include "data/settings_block.h"
+#include "kbdtools/global_hotkeys.h"
 #include "shell/menu_tree.h"
 #include "shell/options.h"
 #include "shell/shell.h"
@@ -40,7 +41,7 @@ char t_graphics[] = " &Graphics Support ~~(OFF~~) ";
 PanelItem driver_items[] = {
     {0, shell::install_item, nullptr, key::letter(0x17, 'I'), 1, 1, t_install},
     {0, shell::uninstall_item, nullptr, key::letter(0x16, 'U'), 1, 2, t_uninstall},
-    {0, do_nothing_item, nullptr, key::letter(0x1F, 'S'), 1, 4, t_hotkeys},
+    {CHILD, nullptr, &kbdtools::global_hotkeys_list, key::letter(0x1F, 'S'), 1, 4, t_hotkeys},
     {CHILD, nullptr, &list_hma, key::letter(0x23, 'H'), 1, 5, t_hma},
     {CHILD, nullptr, &list_release, key::letter(0x13, 'R'), 1, 6, t_release},
     {CHILD, nullptr, &list_fastkey, key::letter(0x21, 'F'), 1, 8, t_fastkey},

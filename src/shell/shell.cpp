@@ -4,6 +4,7 @@
 #include "data/settings_block.h"
 #include "help/help_viewer.h"
 #include "install/start_state.h"
+#include "kbdtools/global_hotkeys.h"
 #include "library/default_font.h"
 #include "library/font_file.h"
 #include "library/store.h"
@@ -157,6 +158,7 @@ void start_environment(const EnvironmentStart& start) {
 
     settings_block.screen_mode = apply_screen_mode(settings_block.screen_mode);
     refresh_value_fields(&menus::setup_menu);
+    kbdtools::format_global_hotkeys();
     help::draw_help_window();
     display_on();
     if (open_at_start) activate_current(&menus::menu_bar, 0);

@@ -15,6 +15,8 @@ uint8_t head;         // first slot of the active list
 uint8_t top_bit = 0x80;
 bool reoffer;
 MouseCells last_mouse;
+// Written at interrupt level: a single word store, read and cleared by the dispatcher.
+volatile uint16_t posted_key = key::NONE;
 
 constexpr uint8_t REOFFER_LIMIT = 64;  // all items disabled must not loop for ever
 
@@ -37,7 +39,11 @@ void reset_events() {
     used = head = 0;
     top_bit = 0x80;
     reoffer = false;
+    posted_key = key::NONE;
 }
+
+void post_key(uint16_t k) { posted_key = k; }
+void clear_posted_key() { posted_key = key::NONE; }
 
 EventRecord* register_event(uint16_t k, EventHandler h, uint8_t left, uint8_t top,
                             uint8_t right, uint8_t bottom, Panel* panel) {
@@ -153,7 +159,12 @@ void dispatch_once() {
                  m.row == last_mouse.row;
     last_mouse = m;
     Event ev{key::NONE, uint8_t(press ? 1 : 0), m.col, m.row};
-    if (svc::key_waiting()) ev.key = svc::key_read();
+    if (svc::key_waiting()) {
+        ev.key = svc::key_read();
+    } else if (posted_key != key::NONE) {
+        ev.key = posted_key;
+        posted_key = key::NONE;
+    }
     bool have_key = uint8_t(ev.key) != 0xFF;
     if (!have_key && !press) return;
     uint16_t up = uint16_t((ev.key & 0xFF00) | upcase(uint8_t(ev.key)));

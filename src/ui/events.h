@@ -84,6 +84,11 @@ Panel* find_open_panel(uint16_t help_id);
 
 // One poll and at most one handler call.
 void dispatch_once();
+// A key handed to the dispatcher from interrupt level (the HotKey Editor's capture): a poll
+// that finds no key waiting in the BIOS takes it, once. One key is kept; a later post
+// replaces one not yet taken. clear_posted_key drops it.
+void post_key(uint16_t key);
+void clear_posted_key();
 void flush_keyboard();
 // Asked by a handler: offer the same event again from the start of the list.
 void reoffer_event();

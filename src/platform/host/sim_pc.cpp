@@ -86,6 +86,16 @@ void traced_call(uint16_t vector_off, StepFunction step) {
     if (sim::pc().traced_call) sim::pc().traced_call(vector_off, step);
 }
 
+// The capture's entry: calling it as INT 09h runs the function and, when it answers true,
+// the previous handler.
+FarAddr capture_entry(CaptureFunction fn, FarAddr previous) {
+    FarAddr entry = sim::pc().capture_entry;
+    sim::pc().place(entry, [fn, previous](Regs& r) {
+        if (fn()) far_int_call(previous, r);
+    });
+    return entry;
+}
+
 void relocate_program(uint16_t new_psp, uint32_t paras) {
     auto& pc = sim::pc();
     std::memmove(&pc.at(new_psp, 0), &pc.at(pc.psp, 0), paras * 16);

@@ -36,6 +36,8 @@ struct Pc {
     std::vector<std::pair<uint16_t, uint16_t>> kept;
     // Where platform::step_entry says the INT 01h stub is.
     FarAddr step_entry = far_addr(0xF000, 0xFF01);
+    // Where platform::capture_entry places the keyboard capture.
+    FarAddr capture_entry = far_addr(0xF000, 0xFF30);
 
     // Clears memory, vectors, handlers and ports.
     void reset();
