@@ -9,6 +9,8 @@ import tempfile
 import time
 import unittest
 
+import machines
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE_SOURCES = os.path.join(HERE, "probes")
 
@@ -77,8 +79,8 @@ def require_vesk():
 # Configuration and runs
 
 def make_conf(mount_dir, commands, machine="svga_s3", memsize=16, umb=True, ems=False,
-              xms=True, core="normal", cycles="max", cls=True, conf=None):
-    """Text of a dosbox.conf that mounts mount_dir as C: and runs commands, then exits.
+              xms=True, core="normal", cycles="max", cls=True, conf=None, last="exit"):
+    """Text of a dosbox.conf that mounts mount_dir as C: and runs commands, then `last`.
 
     "@echo off" comes first: with echo on the shell prints the prompt and the command
     before each batch line and a line break after it; with echo off it prints nothing
@@ -116,7 +118,7 @@ def make_conf(mount_dir, commands, machine="svga_s3", memsize=16, umb=True, ems=
     if cls:
         lines.append("cls")
     lines += list(commands)
-    lines.append("exit")
+    lines.append(last)
     return "\n".join(lines) + "\n"
 
 
@@ -257,7 +259,13 @@ def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=F
     Returns a DosResult; raises DosError when DOSBox does not exit within timeout
     seconds. DOSBox's exit status is always 0, so judge a run by the files it wrote.
     Set VESK_KEEP_DOS=1 to keep the temporary directory for inspection.
+    The run is on the machine the running test class names (see machines.py).
     """
+    if machines.current() == machines.DOSBOX_X:
+        import dosboxx
+        return dosboxx.run_dos(commands, files=files, machine=machine, memsize=memsize, umb=umb,
+                               ems=ems, xms=xms, core=core, cycles=cycles, timeout=timeout,
+                               cls=cls, conf=conf, _dumps=_dumps)
     root = tempfile.mkdtemp(prefix="vesk-dos-")
     keep = os.environ.get("VESK_KEEP_DOS") == "1"
     try:

@@ -9,6 +9,7 @@ import tempfile
 import time
 
 import dosbox
+import machines
 from dosbox import DosError, DosResult
 
 # X keycodes of the right-hand modifiers. The keysym names Shift_R, Control_R and
@@ -280,10 +281,15 @@ def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=
     (the commands end with exit), a file name waits for that file and then stops
     DOSBox. filler: actions sent only when the run has not finished FILLER_WAIT
     seconds after the keys, so a lost key shows as a wrong result, not a timeout.
-    Returns a DosResult.
+    Returns a DosResult. On machines.DOSBOX_X the keys go through DOSBox-X's own keyboard
+    (dosboxx.Session), without an X server.
     """
+    session = KeyboardSession
+    if machines.current() == machines.DOSBOX_X:
+        import dosboxx
+        session = dosboxx.Session
     for attempt in (1, 2):
-        with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
+        with session(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
             try:
                 kb.wait_file(ready)
             except DosError as e:
