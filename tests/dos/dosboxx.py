@@ -278,8 +278,12 @@ class Session:
 
 
 def run_dos(commands, files=None, timeout=60, _dumps=(), **dos_options):
-    """dosbox.run_dos on DOSBox-X."""
+    """dosbox.run_dos on DOSBox-X: DosError when the commands have not ended within timeout."""
     with Session(commands, files=files, timeout=timeout, **dos_options) as s:
-        r = s.finish()
+        try:
+            r = s.finish()
+        except DosError as e:
+            raise DosError(f"DOSBox-X did not exit within {timeout} s (the commands did not "
+                           f"end)\n{e}") from None
     r.dump_names = list(_dumps)
     return r

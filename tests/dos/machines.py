@@ -19,6 +19,18 @@ SUFFIX = {DOSBOX: "DOSBox", DOSBOX_X: "DOSBoxX"}
 
 _current = DOSBOX
 
+# Where the vectors point at start, before any program hooks them (RESCHK; docs/testing.md).
+BIOS_VECTORS = {
+    DOSBOX: {0x08: 0xF000FEA5, 0x09: 0xF000E987, 0x10: 0xF0001300, 0x16: 0xF00011E0},
+    # DOSBox-X's video BIOS answers INT 10h from its C000 ROM.
+    DOSBOX_X: {0x08: 0xF000FEA5, 0x09: 0xF000E987, 0x10: 0xC00000EE, 0x16: 0xF000CFA0},
+}
+
+
+def bios_vectors():
+    """{vector: far pointer} of the machine the running test class is on."""
+    return BIOS_VECTORS[_current]
+
 
 def current():
     """The machine the next run starts."""

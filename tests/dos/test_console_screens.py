@@ -6,6 +6,7 @@ import sys
 import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk, run_and_dump
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from vesk_exe import VeskExe  # noqa: E402
@@ -93,6 +94,7 @@ def box_screen(before, text, after):
     return e.screen(cursor=(7, 1))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class ConsoleScreens(ScreenAssertions, unittest.TestCase):
     def run_vesk(self, args, exe=None, **kw):
         exe = exe or require_vesk()
@@ -117,6 +119,7 @@ class ConsoleScreens(ScreenAssertions, unittest.TestCase):
         self.assertScreen(self.run_vesk("/x", machine="cga"), usage_screen())
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class StartupState(ScreenAssertions, unittest.TestCase):
     def test_console_exit_gives_back_the_rows_of_the_saved_character_height(self):
         # The video mode is set again and the ROM font of the character height found at
@@ -149,6 +152,7 @@ class StartupState(ScreenAssertions, unittest.TestCase):
                     self.assertIsNotNone(screen.find("Now stays resident at segment "))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class DamagedProgramFile(ScreenAssertions, unittest.TestCase):
     """A damaged library is refused with a box, and the file is left as it was."""
 

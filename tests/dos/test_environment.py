@@ -6,6 +6,7 @@ import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk
 from envscript import FONT, SNAP, click, key, keys, run_environment, test_copy
+from machines import DOSBOX, DOSBOX_X, on_machines
 from vesk_exe import CURRENT_FONT, NUMLOCK, SCREEN_MODE, VeskExe
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected")
@@ -15,6 +16,7 @@ def expected(name):
     return Screen.load(os.path.join(EXPECTED, name + ".txt"))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
     def check(self, shots, names):
         self.assertEqual(len(shots), len(names), "snapshots taken")

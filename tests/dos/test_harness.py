@@ -8,6 +8,7 @@ import unittest
 
 from dosbox import (CELL_CHARS, COLS, ROWS, DosError, Screen, ScreenAssertions, run_and_dump,
                     run_dos, screen_diff)
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 
 def blank_screen():
@@ -29,6 +30,7 @@ def scrfill_screen():
     return s
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class ScreenDumpTest(ScreenAssertions, unittest.TestCase):
     """One DOSBox run; a dump after every command shows what that command left."""
 
@@ -85,6 +87,7 @@ class ScreenDumpTest(ScreenAssertions, unittest.TestCase):
         self.assertEqual(s.bda_word(0x50), 37 | 12 << 8)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class FilesTest(unittest.TestCase):
     def test_files_go_in_and_come_back(self):
         data = bytes(range(256)) * 3
@@ -114,16 +117,18 @@ class FilesTest(unittest.TestCase):
         self.assertIn("did not exit within 3 s", str(cm.exception))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class MachineOptionsTest(unittest.TestCase):
     """The run options reach DOSBox: SYSPROBE sees a different machine for each."""
 
     # options, display combination code present (int 10h 1A00h), upper memory linked,
-    # first block of strategy 80h in upper memory (the design notes measured D001h)
+    # first block of strategy 80h in upper memory on each machine (the design notes measured
+    # D001h in DOSBox 0.74; DOSBox-X's free upper memory starts at CC00h, at CA00h on its EGA)
     CASES = [
-        ({}, True, True, 0xD001),
+        ({}, True, True, {DOSBOX: 0xD001, DOSBOX_X: 0xCC01}),
         ({"umb": False}, True, False, None),
-        ({"machine": "ega"}, False, True, 0xD001),
-        ({"machine": "vgaonly", "ems": True}, True, True, 0xD001),
+        ({"machine": "ega"}, False, True, {DOSBOX: 0xD001, DOSBOX_X: 0xCA01}),
+        ({"machine": "vgaonly", "ems": True}, True, True, {DOSBOX: 0xD001, DOSBOX_X: 0xCC01}),
     ]
 
     def test_options_change_what_dos_reports(self):
@@ -140,7 +145,7 @@ class MachineOptionsTest(unittest.TestCase):
                 if upper_seg is None:
                     self.assertLess(seg, 0xA000, f"block at {seg:04X}")
                 else:
-                    self.assertEqual(seg, upper_seg, f"block at {seg:04X}")
+                    self.assertEqual(seg, upper_seg[self.machine], f"block at {seg:04X}")
                 self.assertEqual(kb, 640)
 
 

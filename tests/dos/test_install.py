@@ -4,8 +4,8 @@ and the refusal when a chain reaches the driver through a hop that cannot be rep
 
 Judged from RESCHK (installation check, the block's MCB, vectors, state fields, MCB chain),
 CHAINTSR's report (resident probe programs and their stored pointers), CTRYTAB (DOS's
-country tables) and FONTCHK (the character generator). Expected values come from DOSBox's
-own vectors (docs/testing.md), the settings block and the library in the program file.
+country tables) and FONTCHK (the character generator). Expected values come from each
+machine's own vectors (docs/testing.md), the settings block and the library in the program file.
 """
 import os
 import re
@@ -16,13 +16,13 @@ import unittest
 
 import chaintsr
 from dosbox import require_vesk, run_and_dump, run_dos
+from machines import DOSBOX, DOSBOX_X, bios_vectors, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import INT_TRACE, RELEASE_INFO, VeskExe  # noqa: E402
 
 ON, OFF = 0, 1
 DELETE = 0
-BIOS = {0x08: 0xF000FEA5, 0x09: 0xF000E987, 0x10: 0xF0001300, 0x16: 0xF00011E0}
 VIDEO_HOOK, KEYBOARD_HOOK = 0, 3
 ENABLED = 1
 INSTALLED = re.compile(r"Now stays resident at segment ([0-9A-F]{4}) in 1st Mb\.")
@@ -112,6 +112,7 @@ def installed_segment(testcase, screen):
     return int(m.group(1), 16)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class InstallAndUninstall(unittest.TestCase):
     """One run: install, check, install again, uninstall, uninstall again."""
 
@@ -158,8 +159,8 @@ class InstallAndUninstall(unittest.TestCase):
         # No resident program in front: the vectors lead straight to the hooks.
         self.assertEqual(self.r1.vectors[0x10], far(VIDEO_HOOK, g))
         self.assertEqual(self.r1.vectors[0x09], far(KEYBOARD_HOOK, g))
-        self.assertEqual(self.r1.previous_video, BIOS[0x10])
-        self.assertEqual(self.r1.previous_keyboard, BIOS[0x09])
+        self.assertEqual(self.r1.previous_video, bios_vectors()[0x10])
+        self.assertEqual(self.r1.previous_keyboard, bios_vectors()[0x09])
         self.assertEqual(self.r1.driver_state, ENABLED)
 
     def test_sound_timing_is_a_quotient_and_its_products(self):
@@ -177,9 +178,16 @@ class InstallAndUninstall(unittest.TestCase):
         self.assertEqual(after[2][2][0x20], 0x80, "0xA0 upper-cases to 0x80")
         self.assertEqual(after[6][:2], (0, 0x100))
         self.assertEqual(after[6][2], sort)
-        # DOSBox's ID 4 answer is its DBCS table of length 0: left as it was.
-        self.assertEqual(before[4][1], 0)
-        self.assertEqual(after[4], before[4])
+        if self.machine == DOSBOX:
+            # DOSBox 0.74's ID 4 answer is its DBCS table of length 0: left as it was.
+            self.assertEqual(before[4][1], 0)
+            self.assertEqual(after[4], before[4])
+        else:
+            # DOSBox-X has a file-name upper-case table of 128 bytes: it gets the same table.
+            self.assertEqual(before[4][:2], (0, 0x80))
+            self.assertNotEqual(before[4][2][:128], upcase)
+            self.assertEqual(after[4][:2], (0, 0x80))
+            self.assertEqual(after[4][2][:128], upcase)
 
     def test_mode_set_loads_the_librarys_8x16_font(self):
         if not self.has_fontchk:
@@ -201,6 +209,7 @@ class InstallAndUninstall(unittest.TestCase):
         self.assertEqual(self.r2.block_owner(g), 0)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class ChainsAroundTheDriver(unittest.TestCase):
     """A resident program hooked before or after installation."""
 
@@ -220,14 +229,14 @@ class ChainsAroundTheDriver(unittest.TestCase):
         self.assertEqual(res.vectors[0x09] >> 16, tsr.segment)
         self.assertEqual(tsr.hooks[0x10].previous, far(VIDEO_HOOK, g))
         self.assertEqual(tsr.hooks[0x09].previous, far(KEYBOARD_HOOK, g))
-        self.assertEqual(res.previous_video, BIOS[0x10])
-        self.assertEqual(res.previous_keyboard, BIOS[0x09])
-        self.assertEqual(tsr.hooks[0x16].previous, BIOS[0x16], "16h is not hooked")
+        self.assertEqual(res.previous_video, bios_vectors()[0x10])
+        self.assertEqual(res.previous_keyboard, bios_vectors()[0x09])
+        self.assertEqual(tsr.hooks[0x16].previous, bios_vectors()[0x16], "16h is not hooked")
         # Uninstalling gives the program its BIOS pointers back.
         self.assertIn("Successfully uninstalled.", r.screens[5].text())
         after = chaintsr.parse(r.file("CHAINTSR.BIN"))
-        self.assertEqual(after.copies[0].hooks[0x10].previous, BIOS[0x10])
-        self.assertEqual(after.copies[0].hooks[0x09].previous, BIOS[0x09])
+        self.assertEqual(after.copies[0].hooks[0x10].previous, bios_vectors()[0x10])
+        self.assertEqual(after.copies[0].hooks[0x09].previous, bios_vectors()[0x09])
         self.assertEqual(after.vectors[0x10] >> 16, tsr.segment)
 
     def test_program_hooked_before_with_int_trace_off_puts_the_driver_first(self):
@@ -240,7 +249,7 @@ class ChainsAroundTheDriver(unittest.TestCase):
         self.assertEqual(res.vectors[0x09], far(KEYBOARD_HOOK, g))
         self.assertEqual(res.previous_video >> 16, tsr.segment)
         self.assertEqual(res.previous_keyboard >> 16, tsr.segment)
-        self.assertEqual(tsr.hooks[0x10].previous, BIOS[0x10])
+        self.assertEqual(tsr.hooks[0x10].previous, bios_vectors()[0x10])
         after = ResCheck(r.file("R2.BIN"))
         self.assertEqual(after.vectors[0x10], res.previous_video)
         self.assertEqual(after.vectors[0x09], res.previous_keyboard)
@@ -285,6 +294,7 @@ def documented_choice(blocks, paras, request):
     return min(above) if above else max(fit)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class Placement(unittest.TestCase):
     """/m with free blocks made by HOLES (two 800h-paragraph holes between spacers that own
     themselves), and upper memory (DOSBox with umb=true: D000-EFFF free)."""
@@ -331,6 +341,7 @@ class Placement(unittest.TestCase):
         self.assertLess(results[0][1].check_bx, 0xA000)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class CountryTablesAgain(unittest.TestCase):
     def test_every_installation_writes_the_tables(self):
         # After an uninstallation the tables stay; overwritten by CTRYTAB W, the next
@@ -347,8 +358,13 @@ class CountryTablesAgain(unittest.TestCase):
         self.assertEqual(again[2][2][:128], upcase)
         self.assertEqual(again[6][2], sort)
         self.assertEqual(again[4], kept[4])
+        if self.machine == DOSBOX_X:
+            # Only DOSBox-X has a file-name upper-case table of that length: wiped, written again.
+            self.assertEqual(wiped[4][2][:128], b"\x5A" * 128)
+            self.assertEqual(again[4][2][:128], upcase)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class TooLittleMemory(unittest.TestCase):
     def test_no_room_for_the_driver_installs_nothing(self):
         # EATMEM leaves just what VESK needs to start (its locator's figure, the prefix and
@@ -364,9 +380,10 @@ class TooLittleMemory(unittest.TestCase):
         res = ResCheck(r.file("RESCHK.BIN"))
         self.assertEqual(res.check_bx, 0)
         for v in (0x09, 0x10):
-            self.assertEqual(res.vectors[v], BIOS[v], hex(v))
+            self.assertEqual(res.vectors[v], bios_vectors()[v], hex(v))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class LeaveReleaseInfo(unittest.TestCase):
     """The shipped setting: the block goes resident through a keep call made for a program
     prefix placed in it; the batch file (the parent) goes on after VESK /i."""

@@ -16,6 +16,7 @@ import unittest
 
 from dosbox import require_vesk
 from keyboard import key_codes, run_keys
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import INT_TRACE, RELEASE_INFO, VeskExe  # noqa: E402
@@ -37,6 +38,7 @@ def fontchk_files():
     return {"FONTCHK.COM": path} if path and os.path.exists(path) else {}
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class InstalledDriverKeys(unittest.TestCase):
     def run_with(self, exe, before=()):
         r = run_keys(list(before) + ["VESK /i", "KEYREC 5"], KEYS, files={"VESK.EXE": exe},

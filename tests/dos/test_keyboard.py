@@ -5,6 +5,7 @@ import unittest
 
 from dosbox import DosError
 from keyboard import key_codes, run_keys
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 # Sent only when KEYREC has not finished after the cases: if a case produced no key
 # code, KEYREC still gets its count and the comparison shows which case went missing.
@@ -75,6 +76,7 @@ def table(cases, got, fmt):
     return "\n".join(lines)
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class KeyCodeTest(unittest.TestCase):
     def check_codes(self, option, cases):
         r = run_keys([f"KEYREC {option}{len(cases)}"], [a for a, _ in cases], filler=FILLER)
@@ -98,6 +100,7 @@ class KeyCodeTest(unittest.TestCase):
                          [0x1E61, 0x1E41, 0x1E41, 0x1E01, 0x1E00, 0x4800])
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class HeldKeyTest(unittest.TestCase):
     def test_modifier_held_across_keys(self):
         keys = [("down", "Shift_R"), "a", "b", ("up", "Shift_R"), "c",
@@ -118,6 +121,7 @@ class HeldKeyTest(unittest.TestCase):
         self.assertEqual(list(r.file("RAW.BIN")), [0x30] * len(codes) + [0xB0, 0x01, 0x81])
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class TimeoutTest(unittest.TestCase):
     def test_waiting_run_is_stopped_at_the_timeout(self):
         start = time.monotonic()

@@ -14,12 +14,11 @@ import unittest
 
 import chaintsr
 from dosbox import require_vesk, run_dos
+from machines import DOSBOX, DOSBOX_X, bios_vectors, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import INT_TRACE, RELEASE_INFO, VeskExe  # noqa: E402
 
-# DOSBox 0.74's own handlers (docs/testing.md): where the older copy's pointers lead.
-BIOS = {0x08: 0xF000FEA5, 0x09: 0xF000E987, 0x10: 0xF0001300, 0x16: 0xF00011E0}
 ON, OFF = 0, 1            # IntTrace lists ON first
 DELETE, LEAVE = 0, 1      # Release Info
 
@@ -33,18 +32,23 @@ def patched_exe(tmp, int_trace, release_info):
     return path
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class StartupTraceTest(unittest.TestCase):
     CASES = [
         # what, IntTrace, Release Info, core, traced calls per copy and vector, mode sets seen
         ("IntTrace ON, Delete: traced and reset", ON, DELETE, "normal", 1, 0),
         ("IntTrace OFF: nothing traced", OFF, DELETE, "normal", 0, 1),
         ("Release Info Leave: nothing traced", ON, LEAVE, "normal", 0, 1),
-        # The dynamic core never delivers the trap: no stop point, so nothing is reset.
-        ("dynamic core: no traps, nothing reset", ON, DELETE, "dynamic", 1, 1),
     ]
+    DYNAMIC = {
+        # DOSBox 0.74's dynamic core never delivers the trap: no stop point, nothing is reset.
+        DOSBOX: ("dynamic core: no traps, nothing reset", ON, DELETE, "dynamic", 1, 1),
+        # With core=dynamic DOSBox-X still delivers the trap: traced and reset.
+        DOSBOX_X: ("dynamic core: traced and reset", ON, DELETE, "dynamic", 1, 0),
+    }
 
     def test_startup_resets_vectors_past_resident_programs(self):
-        for what, trace, release, core, traced, modes in self.CASES:
+        for what, trace, release, core, traced, modes in self.CASES + [self.DYNAMIC[self.machine]]:
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
                 exe = patched_exe(tmp, trace, release)
                 r = run_dos(["CHAINTSR", "CHAINTSR I", "VESK /x", "CHAINTSR R"],
@@ -55,7 +59,7 @@ class StartupTraceTest(unittest.TestCase):
                 self.assertEqual((newer.style, older.style), (1, 0))
                 for v in chaintsr.VECTORS:
                     # the chain as the probes built it, and the vectors back at exit
-                    self.assertEqual(older.hooks[v].previous, BIOS[v], hex(v))
+                    self.assertEqual(older.hooks[v].previous, bios_vectors()[v], hex(v))
                     self.assertEqual(newer.hooks[v].previous >> 16, older.segment, hex(v))
                     self.assertEqual(rep.vectors[v] >> 16, newer.segment, hex(v))
                     self.assertEqual(newer.hooks[v].traced, traced, hex(v))

@@ -3,8 +3,10 @@
 import unittest
 
 from dosbox import ScreenAssertions, require_vesk, run_and_dump
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class VeskRunTest(ScreenAssertions, unittest.TestCase):
     def test_console_exit_leaves_the_banner_at_the_top(self):
         # Any unknown option ends with a console message; every console message starts

@@ -13,6 +13,7 @@ import unittest
 
 from dosbox import ScreenAssertions, require_vesk, run_and_dump, run_dos
 from envscript import SNAP, key, run_environment
+from machines import DOSBOX, DOSBOX_X, on_machines
 from test_console_screens import box_screen, usage_screen
 from vesk_exe import VeskExe
 
@@ -74,6 +75,7 @@ def library_of(exe):
     return exe[32 + (data_para + data_init_paras) * 16:]
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class VeskToolInDos(ScreenAssertions, unittest.TestCase):
     def setUp(self):
         self.vesk = require_vesk()

@@ -65,8 +65,13 @@ function treeFiles(node, prefix = "") {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function main() {
-    const conf = fs.readFileSync(confPath, "latin1");
-    const init = [{ dosboxConf: conf, jsdosConf: { version: "8" } }, ...hostFiles(drive)];
+    // The conf goes in as the bundle's own file, byte for byte: given as a DosConfig string it
+    // would be written out as UTF-8, and commands in code page 866 would arrive garbled.
+    const init = [
+        { path: ".jsdos/dosbox.conf", contents: new Uint8Array(fs.readFileSync(confPath)) },
+        { path: ".jsdos/jsdos.json", contents: new TextEncoder().encode('{"version":"8"}') },
+        ...hostFiles(drive),
+    ];
     const ci = await emulators.dosboxXNode(init);
     ci.events().onStdout((text) => log.write(text + "\n"));
     ci.events().onMessage((kind, ...args) => log.write(`[${kind}] ${args.join(" ")}\n`));
@@ -125,7 +130,6 @@ async function main() {
     };
 
     const reply = (obj) => process.stdout.write(JSON.stringify(obj) + "\n");
-    if (process.env.DOSX_DELAY) await sleep(Number(process.env.DOSX_DELAY));
     reply({ ok: "started" });
     const lines = readline.createInterface({ input: process.stdin });
     for await (const line of lines) {

@@ -18,6 +18,7 @@ import subprocess
 import unittest
 
 from keyboard import key_codes, run_keys
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 STACK_FILL = 0x5A
 # Bytes of the private stack kept free above the deepest use, for the frames of a real
@@ -30,6 +31,7 @@ LSHIFT_TAP = [("down", "shift"), ("up", "shift")]
 RSHIFT_TAP = [("down", "rshift"), ("up", "rshift")]
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class ResidentKeyboardTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

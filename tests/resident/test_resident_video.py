@@ -12,6 +12,7 @@ import subprocess
 import unittest
 
 from dosbox import run_dos
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 STACK_FILL = 0x5A
 # Bytes of the private stack kept free above the deepest use measured here, for the frames
@@ -76,6 +77,7 @@ def own_font():
     return bytes(((c ^ ((r * 0x11) & 0xFF)) ^ 0xA5) for c in range(256) for r in range(16))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class ResidentVideoTest(unittest.TestCase):
     COMMANDS = [
         "FONTCHK F0.BIN",          # before the driver: the BIOS font
