@@ -1,8 +1,9 @@
-"""The environment under real key presses (Xvfb + xdotool through DOSBox's keyboard
-controller and the BIOS): Alt-D opens the Driver pull-down, N steps NumLock State on,
-Ctrl-F2 saves it into the program file, Esc closes the pull-down, Alt-X and Y leave the
-environment with the video mode reset. The saved byte shows that the environment ran and
-took the keys."""
+"""The environment under real key presses (through the emulated keyboard controller and the
+BIOS: xdotool on Xvfb for DOSBox 0.74, key events for DOSBox-X): Alt-D opens the Driver
+pull-down, N steps NumLock State on, Ctrl-F2 saves it into the program file, Esc closes the
+pull-down, Alt-X and Y leave the environment with the video mode reset. The saved byte shows
+that the environment ran and took the keys. On DOSBox-X, where the screen can be captured,
+where the 8-dot text lands in pixels."""
 import os
 import sys
 import time
