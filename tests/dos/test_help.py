@@ -10,6 +10,7 @@ import unittest
 
 from dosbox import require_vesk
 from envscript import LOWER, SNAP, key, run_environment
+from machines import DOSBOX, DOSBOX_X, on_machines
 from vesk_exe import HELP, SCREEN_MODE
 
 HELP_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "help")
@@ -49,6 +50,7 @@ def source_pages(name, header):
     return pages
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class HelpWindow(unittest.TestCase):
     def assertHelpShows(self, lower, rows, what):
         """The text area of a snapshot of rows 25..49 holds these rows, then blank ones."""
