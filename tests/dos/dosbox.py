@@ -263,6 +263,9 @@ def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=F
     """
     if machines.current() == machines.DOSBOX_X:
         import dosboxx
+        if host_read_only:
+            # DOSBox-X's drive is the emulator's own in-memory file system.
+            raise DosError("host_read_only needs DOSBox 0.74")
         return dosboxx.run_dos(commands, files=files, machine=machine, memsize=memsize, umb=umb,
                                ems=ems, xms=xms, core=core, cycles=cycles, timeout=timeout,
                                cls=cls, conf=conf, _dumps=_dumps)

@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 from dosbox import COLS, ROWS, Screen, require_vesk
+from machines import DOSBOX, on_machines
 from test_console_screens import usage_screen
 from vgaimage import read_png
 
@@ -28,6 +29,8 @@ ENV_PALETTE = [0x00, 0x38, 0x3B, 0x03, 0x04, 0x3E, 0x3F, 0x07,
                0x00, 0x39, 0x3A, 0x01, 0x3C, 0x3F, 0x02, 0x07]
 
 
+# scripts/headless_run.py (what scripts/run.sh runs) drives DOSBox 0.74.
+@on_machines(DOSBOX)
 class HeadlessRun(unittest.TestCase):
     def run_script(self, *args):
         exe = require_vesk()

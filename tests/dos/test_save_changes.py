@@ -10,6 +10,7 @@ import unittest
 
 from dosbox import ScreenAssertions, Screen, require_vesk
 from envscript import SNAP, key, run_environment, test_copy
+from machines import DOSBOX, on_machines
 from vesk_exe import NUMLOCK, VeskExe
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expected")
@@ -104,6 +105,8 @@ class FatImage:
         return r.returncode == 0, r.stdout + r.stderr
 
 
+# FAT images through imgmount and host files made read-only: DOSBox 0.74's drives only.
+@on_machines(DOSBOX)
 class SaveChangesInTheWay(ScreenAssertions, unittest.TestCase):
     def setUp(self):
         self.exe = require_vesk()
