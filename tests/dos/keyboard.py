@@ -64,6 +64,13 @@ class KeyboardSession:
             result = kb.finish()
     """
 
+    def __new__(cls, *args, **kwargs):
+        # On DOSBox-X the same interface without a window: dosboxx.Session.
+        if machines.current() == machines.DOSBOX_X:
+            import dosboxx
+            return dosboxx.Session(*args, **kwargs)
+        return super().__new__(cls)
+
     def __init__(self, commands, files=None, timeout=30, gap=DEFAULT_GAP, **dos_options):
         self.commands, self.files, self.gap = list(commands), files, gap
         self.dos_options = dos_options
@@ -284,12 +291,8 @@ def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=
     Returns a DosResult. On machines.DOSBOX_X the keys go through DOSBox-X's own keyboard
     (dosboxx.Session), without an X server.
     """
-    session = KeyboardSession
-    if machines.current() == machines.DOSBOX_X:
-        import dosboxx
-        session = dosboxx.Session
     for attempt in (1, 2):
-        with session(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
+        with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
             try:
                 kb.wait_file(ready)
             except DosError as e:

@@ -5,8 +5,8 @@
 
 runs the class once per machine: the class itself on the first machine, a subclass named
 ConsoleScreens_DOSBoxX (ClassName_<machine's class suffix>) on each further one. Inside
-the tests nothing changes: run_dos, run_and_dump, run_keys and run_environment start the
-machine of the class that is running (self.machine names it).
+the tests nothing changes: run_dos, run_and_dump, run_keys, KeyboardSession and
+run_environment start the machine of the class that is running (self.machine names it).
 A class without the decorator runs on DOSBOX only.
 """
 import sys

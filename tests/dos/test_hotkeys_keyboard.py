@@ -20,6 +20,7 @@ import unittest
 from dosbox import require_vesk
 from envscript import SNAP, key, run_environment
 from keyboard import KeyboardSession, key_codes
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import GLOBAL_HOTKEYS, VeskExe  # noqa: E402
@@ -57,6 +58,7 @@ WANT_HOTKEYS = bytes([0, 0, 0, 0,
                       0x1E, 0x1F, 0x20, 0x21])
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class HotKeysByKeyboard(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
