@@ -58,5 +58,6 @@ static_assert(offsetof(Area, kbd_leds) == 0x97);
 inline uint8_t read8(uint16_t off) { return platform::peek8(SEGMENT, off); }
 inline uint16_t read16(uint16_t off) { return platform::peek16(SEGMENT, off); }
 inline void write8(uint16_t off, uint8_t v) { platform::poke8(SEGMENT, off, v); }
+inline void write16(uint16_t off, uint16_t v) { platform::poke16(SEGMENT, off, v); }
 
 }  // namespace bda

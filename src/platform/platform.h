@@ -89,6 +89,13 @@ void traced_call(uint16_t vector_off, StepFunction step);
 // directly (that handler then reads the byte itself and ends the interrupt).
 using CaptureFunction = bool (*)();
 FarAddr capture_entry(CaptureFunction fn, FarAddr previous);
+// The INT 16h filter entry. key_filter_entry returns the address to set as the vector. The
+// entry stub keeps the caller's registers except what `filter` changes in the record (its
+// arithmetic flags included) and runs `filter` on a private stack with DS = ES = SS = our
+// data, a clean ESP, DF clear and interrupts enabled. A call that arrives while the filter
+// runs (an interrupt handler asking INT 16h) goes on to `previous` untouched.
+using KeyFilter = void (*)(Regs& r);
+FarAddr key_filter_entry(KeyFilter filter, FarAddr previous);
 
 // Copies the running program (paras paragraphs from its prefix on: prefix, code, data with
 // the stack, far regions) to new_psp:0 and continues there: CS, DS, ES and SS move by the

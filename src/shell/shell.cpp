@@ -9,6 +9,7 @@
 #include "library/font_file.h"
 #include "library/store.h"
 #include "library/save_program.h"
+#include "macros/macro_keys.h"
 #include "platform/bios_data.h"
 #include "platform/platform.h"
 #include "platform/services.h"
@@ -68,11 +69,11 @@ struct GlobalKey {
     uint16_t key;
     EventHandler handler;
 };
-// Macros and the font tests own the keys that do nothing yet; they are registered here so
-// that the table is complete and the keys are consumed.
+// The font tests own the keys that do nothing yet; they are registered here so that the
+// table is complete and the keys are consumed.
 constexpr GlobalKey GLOBAL_KEYS[] = {
     {key::CTRL_F2, save_changes_key}, {key::F1, help::help_key},
-    {key::F9, do_nothing_event},      {key::F10, do_nothing_event},
+    {key::F9, macros::start_macro_key}, {key::F10, macros::end_macro_key},
     {key::CTRL_PGUP, help::prev_page_key}, {key::CTRL_PGDN, help::next_page_key},
     {key::CTRL_T, do_nothing_event},  {key::ALT_T, do_nothing_event},
 };
@@ -189,18 +190,6 @@ void install_item(Panel*, PanelItem*, uint16_t) { install_and_end(); }
 void uninstall_item(Panel* p, PanelItem*, uint16_t) {
     uninstall_from_menu(p, [] { return install::uninstall_driver(true); });
 }
-
-namespace {
-void wait_retraces(uint8_t n) {
-    uint16_t port = input_status_port();
-    for (uint8_t i = 0; i < n; ++i) {
-        for (uint16_t k = 0; k < 0xFFFF && (platform::inb(port) & 0x08); ++k) {
-        }
-        for (uint16_t k = 0; k < 0xFFFF && !(platform::inb(port) & 0x08); ++k) {
-        }
-    }
-}
-}  // namespace
 
 install::Removal uninstall_from_menu(Panel* driver, install::Removal (*uninstall)()) {
     static WindowDef notice = {&frame_double, CENTRED, 5, 29, 4,

@@ -8,6 +8,7 @@
 #include "install/trace.h"
 #include "library/store.h"
 #include "library/store_check.h"
+#include "macros/filter.h"
 #include "platform/memory_map.h"
 #include "platform/services.h"
 #include "shell/shell.h"
@@ -95,8 +96,8 @@ void run() {
     static constexpr uint8_t RESET_VECTORS[] = {0x08, 0x09, 0x10, 0x16};
     for (uint8_t n : RESET_VECTORS) install::trace_chain(n);
 
-    for (uint16_t off = 0; off < memory_map::macro_store_size(); off += 2)
-        platform::poke16(memory_map::macro_store(), off, 0);
+    // The macros' keyboard filter sits in front of whatever INT 16h leads to now.
+    macros::install_filter();
 
     shell::prepare_environment();
 

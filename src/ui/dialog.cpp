@@ -322,6 +322,10 @@ const char* const box_texts[] = {
     "Cannot uninstall: the resident\rdriver is of another version.",
     "\xFF Error \0"
     " The object library is full:\r     nothing was added.",
+    "\xFF Message \0"
+    "DOS gave no upper-case table\rof 128 bytes: nothing changed.",
+    "\xFF Message \0"
+    "DOS gave no collating table\rof 256 bytes: nothing changed.",
 };
 
 // Questions. Centring is horizontal and vertical unless a row is given.

@@ -88,6 +88,8 @@ enum class Box : uint8_t {
     still_reachable,
     other_build,
     library_full,
+    no_dos_upcase_table,  // Import from DOS found no upper-case table of 128 bytes
+    no_dos_sort_table,    // ... no collating table of 256 bytes
 };
 void message_box(Box which);
 // The same box with `name` (a file's) as its second line instead of the fixed one.

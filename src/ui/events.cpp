@@ -17,6 +17,7 @@ bool reoffer;
 MouseCells last_mouse;
 // Written at interrupt level: a single word store, read and cleared by the dispatcher.
 volatile uint16_t posted_key = key::NONE;
+volatile bool flush_on = true;  // written by the keyboard filter
 
 constexpr uint8_t REOFFER_LIMIT = 64;  // all items disabled must not loop for ever
 
@@ -131,8 +132,10 @@ Panel* find_open_panel(uint16_t help_id) {
 void reoffer_event() { reoffer = true; }
 
 void flush_keyboard() {
-    while (svc::key_waiting()) svc::key_read();
+    while (flush_on && svc::key_waiting()) svc::key_read();
 }
+
+void set_keyboard_flush(bool on) { flush_on = on; }
 
 void reset_mouse() {
     bool present = svc::mouse_reset();

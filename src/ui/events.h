@@ -89,7 +89,10 @@ void dispatch_once();
 // replaces one not yet taken. clear_posted_key drops it.
 void post_key(uint16_t key);
 void clear_posted_key();
+// Reads and discards every waiting key, unless switched off: a macro replay switches it off
+// so that the replayed keys are not discarded before each handler call.
 void flush_keyboard();
+void set_keyboard_flush(bool on);
 // Asked by a handler: offer the same event again from the start of the list.
 void reoffer_event();
 

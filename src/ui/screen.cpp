@@ -68,6 +68,16 @@ void put_cell(uint16_t off, uint8_t ch, uint8_t attr) {
 }
 uint16_t get_cell(uint16_t off) { return platform::peek16(geometry.video_segment, off); }
 
+void wait_retraces(uint8_t n) {
+    uint16_t port = uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E);  // input status
+    for (uint8_t i = 0; i < n; ++i) {
+        for (uint16_t k = 0; k < 0xFFFF && (platform::inb(port) & 0x08); ++k) {
+        }
+        for (uint16_t k = 0; k < 0xFFFF && !(platform::inb(port) & 0x08); ++k) {
+        }
+    }
+}
+
 void set_mouse_present(bool present) { have_mouse = present; }
 bool mouse_present() { return have_mouse; }
 void hide_mouse() {

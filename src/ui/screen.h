@@ -78,6 +78,9 @@ void apply_selection_swap();
 void toggle_selection_swap();
 bool selection_swap_in_force();
 
+// Waits for n vertical retraces (the notices' display time: 40 are about 0.6 s).
+void wait_retraces(uint8_t n);
+
 void hide_mouse();
 void show_mouse();
 void set_mouse_present(bool present);

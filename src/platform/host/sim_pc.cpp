@@ -96,6 +96,22 @@ FarAddr capture_entry(CaptureFunction fn, FarAddr previous) {
     return entry;
 }
 
+// The stub's part on the simulated PC: a nested call goes on to the previous handler.
+FarAddr key_filter_entry(KeyFilter filter, FarAddr previous) {
+    FarAddr entry = far_addr(0xF000, 0xFF20);
+    sim::pc().place(entry, [filter, previous](Regs& r) {
+        static bool running;
+        if (running) {
+            far_int_call(previous, r);
+            return;
+        }
+        running = true;
+        filter(r);
+        running = false;
+    });
+    return entry;
+}
+
 void relocate_program(uint16_t new_psp, uint32_t paras) {
     auto& pc = sim::pc();
     std::memmove(&pc.at(new_psp, 0), &pc.at(pc.psp, 0), paras * 16);
