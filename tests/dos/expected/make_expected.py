@@ -171,6 +171,124 @@ def plain_box(canvas, title, lines):
     C = saved
 
 
+# The plain dialog palette: entries 22..33 on 2..13 (title, frame, interior, no shadow,
+# item colours), and the notice palette: entries 89..92 on 2..5.
+PLAIN = dict(zip(range(2, 14), [0x30, 0xB6, 0xB2, 0xFF, 0xB2, 0xB2, 0xB5, 0x76, 0xB3, 0xB3, 0xB5, 0x70]))
+NOTICE = {2: 0x70, 3: 0x70, 4: 0x70, 5: 0x00}
+NOTICE_TEXT = 0x76                      # colour 84
+INDICATOR, BOTTOM_LINE_BLANK = 0x50, 0x70   # colours 103 and 81
+SELECTED_BUTTON_SWAPPED = 0xE2          # colour 34, on 16 while the selection swap is in force
+# The DOS Tables window's own colours (docs/architecture.md): the marked code 77, the
+# cursor code 78.
+MARK, CURSOR = 0xE6, 0x30
+
+
+class palette:
+    """Colour entries replaced for the drawing inside the with-block."""
+
+    def __init__(self, entries):
+        self.entries = entries
+
+    def __enter__(self):
+        self.saved = dict(C)
+        C.update(self.entries)
+
+    def __exit__(self, *exc):
+        C.clear()
+        C.update(self.saved)
+
+
+def notice(canvas, width, rows, lines):
+    """A macro notice: centred, double frame, " Message ", the body from column 2 of the
+    second interior row in colour 84, drawn with entries 2..5 exchanged with 89..92."""
+    x, y = (80 - 4 - width) // 2, (25 - 2 - rows) // 2
+    with palette(NOTICE):
+        canvas.window(DOUBLE, x, y, width, rows, "\xff Message ")
+    for i, line in enumerate(lines):
+        canvas.text(x + 2, y + 2 + i, line, NOTICE_TEXT)
+
+
+def indicator(canvas, on):
+    canvas.text(73, 24, "<MACRO>" if on else " " * 7, INDICATOR if on else BOTTOM_LINE_BLANK)
+
+
+WAITING = ["You've pressed the MacroStart key. Now you can:", "1) Press F10 and exit the macro mode",
+           "2) Press any key you want to connect with some",
+           "key sequence, then that key sequence followed by F10."]
+
+DOS_SEPARATOR = "\xC7" + "\xC4" * 19 + "\xB6"
+DOS_LEGEND = ["Ins          mark", "Enter         map", "Click        mark", "Right+Click   map"]
+DOS_ITEMS = [" &Upcase Table    ", " &Sort Table      "]
+DOS_OPERATIONS = [" &Edit Object     ", " &Import from DOS ", " Restore &Default ", " Return - ~Escape~ "]
+
+
+def upcase_values(changes=None):
+    """Code -> shown table value of the built-in Upcase Table (none below 0x80)."""
+    v = {c: None for c in range(0x80)}
+    v.update({c: c for c in range(0x80, 0x100)})
+    for i in range(16):
+        v[0xA0 + i], v[0xE0 + i] = 0x80 + i, 0x90 + i
+    v.update({0xF1: 0xF0, 0xF7: 0xF6, 0xF9: 0xF8})
+    v.update(changes or {})
+    return v
+
+
+def sort_values(changes=None, builtin=True):
+    """Code -> sort weight: the built-in Sort Table, or the identity (DOSBox's 6506h table)."""
+    v = {c: c for c in range(0x100)}
+    if builtin:
+        v.update({c: c - 0x20 for c in range(0x61, 0x7B)})
+        for i in range(16):
+            v[0xA0 + i], v[0xE0 + i] = 0x80 + i, 0x90 + i
+        v.update({0xF1: 0xF0, 0xF3: 0xF2, 0xF5: 0xF4, 0xF7: 0xF6})
+    v.update(changes or {})
+    return v
+
+
+def dos_tables(canvas, table, operation, cursor, mark, values, editing=False):
+    """The DOS Tables window at column 1, row 2 (21 wide, 13 rows) with the operations of
+    `table` (0 Upcase, 1 Sort) inside it and the table window at column 24, row 2 (51 wide,
+    16 rows), all in the plain palette without shadows; while editing the selection colours
+    are exchanged (8 with 9, 12 with 13)."""
+    entries = dict(PLAIN)
+    if editing:
+        entries[8], entries[9], entries[12], entries[13] = entries[9], entries[8], entries[13], entries[12]
+    with palette(entries):
+        canvas.window(DOUBLE, 1, 2, 21, 13, "\xff DOS Tables ", shadow=False)
+        canvas.text(1, 5, DOS_SEPARATOR, C[3])
+        canvas.text(1, 10, DOS_SEPARATOR, C[3])
+        for i, line in enumerate(DOS_LEGEND):
+            canvas.text(3, 11 + i, line, C[4])
+        for i, text in enumerate(DOS_ITEMS):
+            canvas.item(3, 3 + i, text, 0x02 if i == table else 0)
+        for i, text in enumerate(DOS_OPERATIONS):
+            canvas.item(3, 6 + i, text, 0x02 if i == operation else 0)
+        canvas.window(DOUBLE, 24, 2, 51, 16, [" Upcase Table ", " Sort Table "][table], shadow=False)
+
+        def code(c, attr):
+            col, row = 25 + 3 * (c % 16), 3 + c // 16
+            canvas.put(col, row, 0x20, (C[4] & 0x0F) | (attr & 0xF0))
+            canvas.put(col + 1, row, c, attr)
+            canvas.put(col + 2, row, 0x20 if values[c] is None else values[c], attr)
+
+        for c in range(256):
+            code(c, C[4])
+        code(mark, MARK)
+        code(cursor, CURSOR)
+
+
+def dos_import_box(canvas, lines):
+    """The " Message " box of Import from DOS. Opened inside the DOS Tables window, whose
+    plain palette is in force, its own exchange of 2..13 with 22..33 gives it the normal
+    colours with a shadow; the selection swap it applies puts entry 34 on the button."""
+    x, y = (80 - 4 - 35) // 2, 7
+    canvas.window(DOUBLE, x, y, 35, 6, "\xff Message ")
+    for i, line in enumerate(lines):
+        canvas.text(x + 2, y + 2 + i, line, C[4])
+    with palette({16: SELECTED_BUTTON_SWAPPED}):
+        canvas.button(x + 13, y + 5, "   Ok   ", True)
+
+
 def with_field(items, index, value):
     """Items with the value field of one item replaced (same width)."""
     out = list(items)
@@ -237,6 +355,45 @@ def build():
     make("setup_ega_start", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 0))
     SETUP = setup_shipped
     make("setup_vga", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 5))
+
+    # Macros.
+    make("macro_waiting", lambda c: bar(c, 0), lambda c: indicator(c, True),
+         lambda c: notice(c, 57, 6, WAITING))
+    make("macro_recorded", lambda c: bar(c, 0), lambda c: indicator(c, False),
+         lambda c: notice(c, 30, 3, ["Macro Sequence recorded Ok"]))
+    make("macro_failed", lambda c: bar(c, 0), lambda c: indicator(c, False),
+         lambda c: notice(c, 35, 3, ["Failed to record Macro Sequence"]))
+    make("macro_indicator", lambda c: bar(c, 0), lambda c: indicator(c, True))
+    make("start_indicator_off", lambda c: bar(c, 0), lambda c: indicator(c, False))
+    # The long recording: NumLock stepped twice (OFF, --, ON) when the store filled up.
+    DRIVER = with_field(shipped, 8, " (ON")
+    make("macro_full", lambda c: bar(c, 0), lambda c: driver(c, 8), lambda c: indicator(c, False),
+         lambda c: notice(c, 39, 3, ["Macro store full, recording stopped"]))
+    DRIVER = shipped
+
+    # DOS Tables. The Upcase Table as built in, cursor and mark on 0x80.
+    make("dos_upcase", lambda c: bar(c, 3), lambda c: dos_tables(c, 0, 0, 0x80, 0x80, upcase_values()))
+    # 'A' marked with the mouse, 0xF2..0xF4 mapped to 'A'..'C', then Right from 0xFF to 0x00.
+    edited = {0xF2: 0x41, 0xF3: 0x42, 0xF4: 0x43}
+    make("dos_upcase_edited", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 0, 0, 0x00, 0x44, upcase_values(edited), editing=True))
+    # The Sort Table imported from DOSBox (the identity), Import current.
+    make("dos_sort_imported", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 1, 1, 0x00, 0x00, sort_values(builtin=False)))
+    mapped = {0xA0 + i: 0x80 + i for i in range(16)}
+    make("dos_sort_mapped", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 1, 0, 0xB0, 0x90, sort_values(mapped, builtin=False), editing=True))
+    # Then a click on 0xE0 with the right button held: mapped to the mark, cursor and mark on.
+    make("dos_sort_right_click", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 1, 0, 0xE1, 0x91, sort_values({**mapped, 0xE0: 0x90}, builtin=False),
+                              editing=True))
+    make("dos_sort_default", lambda c: bar(c, 3), lambda c: dos_tables(c, 1, 2, 0xE1, 0x91, sort_values()))
+    make("dos_import_box", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 0, 1, 0x80, 0x80, upcase_values(edited)),
+         lambda c: dos_import_box(c, ["DOS gave no upper-case table", "of 128 bytes: nothing changed."]))
+    make("dos_upcase_after_import", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 0, 1, 0x80, 0x80, upcase_values(edited)))
+    make("bar_dos", lambda c: bar(c, 3))
     return screens
 
 

@@ -19,13 +19,16 @@
 ;              block 0), written out as FONT00.BIN, FONT01.BIN, ...
 ;   08         video state (registers, DAC, the two character maps in use; see
 ;              vgastate.inc), the first one only, written out as VGA00.BIN
+;   09 n       left and right buttons down for the next n mouse reads, then up
+;   0A n       snapshot n timer ticks from now, taken inside INT 08h (for what the program
+;              shows while it polls no key, such as a notice it closes by itself)
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
         BITS 16
         ORG 0x100
 
-MAX_SCRIPT  equ 4096
+MAX_SCRIPT  equ 8192
 MAX_SNAPS   equ 24
 SNAP_PARAS  equ 266                  ; 4256 bytes
 MAX_FONTS   equ 2
@@ -37,6 +40,7 @@ start:  jmp main
 ; ---- resident data ----
 old16:      dd 0
 old33:      dd 0
+old08:      dd 0
 script_pos: dw 0
 pending:    dw 0                      ; waiting key, 0 = none
 have_key:   db 0
@@ -44,6 +48,8 @@ polled:     db 0                      ; a mouse read happened since the last scr
 mouse_col:  db 0
 mouse_row:  db 0
 hold:       db 0
+buttons:    dw 1                      ; held while hold counts down
+tick_snap:  db 0                      ; ticks to a timed snapshot, 0 = none
 idle:       db 0
 snaps:      dw 0
 snap_seg:   dw 0
@@ -79,6 +85,10 @@ step:
         je .lower
         cmp al, 8
         je .vga
+        cmp al, 9
+        je .rpress
+        cmp al, 10
+        je .timed
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -103,6 +113,17 @@ step:
         jmp .done
 .press: mov al, [cs:script+si+1]
         mov [cs:hold], al
+        mov word [cs:buttons], 1
+        add word [cs:script_pos], 2
+        jmp .done
+.rpress:
+        mov al, [cs:script+si+1]
+        mov [cs:hold], al
+        mov word [cs:buttons], 3
+        add word [cs:script_pos], 2
+        jmp .done
+.timed: mov al, [cs:script+si+1]
+        mov [cs:tick_snap], al
         add word [cs:script_pos], 2
         jmp .done
 .idle:  mov al, [cs:script+si+1]
@@ -276,6 +297,20 @@ int16:
         mov byte [cs:have_key], 0
         iret
 
+; The timer: a timed snapshot once its ticks have run out.
+int08:
+        pushf
+        call far [cs:old08]
+        cmp byte [cs:tick_snap], 0
+        je .out
+        dec byte [cs:tick_snap]
+        jnz .out
+        push bx
+        xor bx, bx
+        call snapshot
+        pop bx
+.out:   iret
+
 int33:
         cmp ax, 0x0000
         je .reset
@@ -292,7 +327,7 @@ int33:
         cmp byte [cs:hold], 0
         je .up
         dec byte [cs:hold]
-        mov bx, 1
+        mov bx, [cs:buttons]
 .up:    xor cx, cx
         mov cl, [cs:mouse_col]
         shl cx, 3
@@ -353,11 +388,18 @@ main:
         int 0x21
         mov [old33], bx
         mov [old33+2], es
+        mov ax, 0x3508
+        int 0x21
+        mov [old08], bx
+        mov [old08+2], es
         mov dx, int16
         mov ax, 0x2516
         int 0x21
         mov dx, int33
         mov ax, 0x2533
+        int 0x21
+        mov dx, int08
+        mov ax, 0x2508
         int 0x21
 
         mov dx, resident_end + 15
