@@ -7,6 +7,7 @@
 // the table's mouse area, opened by Edit Object: the focus is then on the table).
 #include "dostables/dos_tables_window.h"
 
+#include "data/panel_ids.h"
 #include "dostables/table_editor.h"
 #include "ui/dialog.h"
 
@@ -210,14 +211,16 @@ WindowDef window = {&frame_double, 1, 2, 21, 13, window_text};
 
 Panel table_editor = {editor_after_open, do_nothing_panel, editor_on_close, 0,
                       panel_flag::CALLBACKS | panel_flag::KEYS, editor_keys, nullptr, 0,
-                      nullptr, nullptr, nullptr, 0};
+                      nullptr, nullptr, nullptr, 0, data::DOS_TABLE_EDITOR};
 
 Panel operations = {operations_after_open, operations_before_open, operations_on_close, 0,
                     panel_flag::CALLBACKS | panel_flag::PULL_DOWN | panel_flag::FOREIGN_WINDOW,
-                    operation_keys, operation_items, 4, &window, nullptr, nullptr, 0};
+                    operation_keys, operation_items, 4, &window, nullptr, nullptr, 0,
+                    data::DOS_TABLE_PANEL};
 
 Panel dos_tables_window = {do_nothing_panel, window_before_open, window_on_close, 0,
                            panel_flag::CALLBACKS | panel_flag::DIALOG | panel_flag::PULLED_DOWN,
-                           window_keys, window_items, 2, &window, nullptr, nullptr, 0};
+                           window_keys, window_items, 2, &window, nullptr, nullptr, 0,
+                           data::DOS_TABLES_WINDOW};
 
 }  // namespace dostables

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/settings_block.h"
+#include "dostables/dos_tables_window.h"
 #include "help/help_menu.h"
 #include "help/help_viewer.h"
 #include "library/store.h"
@@ -98,6 +99,35 @@ TEST_F(HelpViewer, RecordsMatchTheTopPanelAndItsItem) {
         for (int r = int(c.rows.size()); r < 13; ++r) EXPECT_EQ(area_row(r), std::string(r < 2 ? 73 : 75, ' '));
         TearDown();
     }
+}
+
+// The DOS Tables window's records apply while it is open anywhere: with its table editor on
+// top the help shows the record of the table chosen, the window's record for any item and
+// the editor's own, in record order; the operations' records only while they are on top.
+TEST_F(HelpViewer, DosTablesWindowOperationsAndEditor) {
+    constexpr uint16_t DOS_TABLES_WINDOW = 5, DOS_TABLE_PANEL = 22, DOS_TABLE_EDITOR = 23;
+    for (ui::Panel* p : {&dostables::dos_tables_window, &dostables::operations, &dostables::table_editor}) {
+        p->flags &= uint8_t(~panel_flag::OPEN);
+        p->current = 0;
+    }
+    help_object({{DOS_TABLES_WINDOW, OPEN | 0, "Upcase\r"}, {DOS_TABLES_WINDOW, OPEN | 1, "Sort\r"},
+                 {DOS_TABLES_WINDOW, OPEN | ANY, "Both tables\r"}, {DOS_TABLE_PANEL, 0, "Edit Object\r"},
+                 {DOS_TABLE_PANEL, 1, "Import\r"}, {DOS_TABLE_EDITOR, ANY, "Editor keys\r"}});
+    press(key::ALT_O);
+    press(0x1F53);  // S: the Sort Table
+    help::help_refresh();
+    EXPECT_EQ(area_row(0), padded("Sort", 73));
+    EXPECT_EQ(area_row(1), padded("Both tables", 73));
+    EXPECT_EQ(area_row(2), padded("Edit Object", 75));
+    EXPECT_EQ(area_row(3), std::string(75, ' '));
+    press(0x1245);  // E: the editor on top
+    help::help_refresh();
+    EXPECT_EQ(area_row(0), padded("Sort", 73));
+    EXPECT_EQ(area_row(1), padded("Both tables", 73));
+    EXPECT_EQ(area_row(2), padded("Editor keys", 75));
+    EXPECT_EQ(area_row(3), std::string(75, ' '));
+    press(key::ESC);
+    press(key::ESC);
 }
 
 TEST_F(HelpViewer, TextAreaLimitsControlsAndColours) {
