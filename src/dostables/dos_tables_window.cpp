@@ -36,9 +36,10 @@ void draw_code(uint8_t code, uint8_t attr) {
     uint8_t row = uint8_t(CELLS_ROW + code / 16), col = uint8_t(CELLS_COL + 3 * (code % 16));
     // The cell left of a code takes the code's background.
     uint8_t left = uint8_t((colour_of(colour::INTERIOR) & 0x0F) | (attr & 0xF0));
-    put_cell(geometry.offset(col, row), ' ', left);
-    put_cell(geometry.offset(uint8_t(col + 1), row), code, attr);
-    put_cell(geometry.offset(uint8_t(col + 2), row), has_entry(code) ? entry(code) : ' ', attr);
+    uint16_t off = geometry.offset(col, row);
+    put_cell(off, ' ', left);
+    put_cell(uint16_t(off + 2), code, attr);
+    put_cell(uint16_t(off + 4), has_entry(code) ? entry(code) : ' ', attr);
 }
 
 void draw_table() {

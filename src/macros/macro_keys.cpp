@@ -34,8 +34,8 @@ WindowDef full_notice = {&frame_double, CENTRED, CENTRED, 39, 3,
 // The last 7 cells of the bottom row.
 void indicator(const char* text, uint8_t colour) {
     hide_mouse();
-    uint8_t row = uint8_t(geometry.rows - 1), col = uint8_t(geometry.columns - 7);
-    for (uint8_t i = 0; i < 7; ++i) put_cell(geometry.offset(uint8_t(col + i), row), uint8_t(text[i]), colour_of(colour));
+    uint16_t off = geometry.offset(uint8_t(geometry.columns - 7), uint8_t(geometry.rows - 1));
+    for (uint8_t i = 0; i < 7; ++i, off = uint16_t(off + 2)) put_cell(off, uint8_t(text[i]), colour_of(colour));
     show_mouse();
 }
 void show_indicator() { indicator("<MACRO>", INDICATOR_COLOUR); }

@@ -9,9 +9,9 @@ import os
 import sys
 import unittest
 
-from dosbox import Screen, ScreenAssertions, require_vesk
+from dosbox import Screen, ScreenAssertions, require_vesk, run_and_dump
 from envscript import SNAP, idle, key, keys, run_environment, snap_after_ticks
-from test_install import ResCheck
+from test_install import BIOS, ResCheck
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import NUMLOCK, VeskExe  # noqa: E402
@@ -65,6 +65,18 @@ class Macros(ScreenAssertions, unittest.TestCase):
         # of all 2045 keys, its last two N included, steps it ON, OFF, --.
         self.check(shots, ["macro_full", "driver_numlock_1"])
         self.assertEqual(VeskExe(r.file("VESK.EXE")).settings()[NUMLOCK], NUMLOCK_LEAVE)
+
+    def test_console_exits_give_the_vector_back(self):
+        # Start-up installs the filter on every path; the console exits write the saved
+        # table back. /u with no driver and /i show that the program ran.
+        r = run_and_dump(["RESCHK", "ren RESCHK.BIN R0.BIN", "VESK /u", "RESCHK", "ren RESCHK.BIN R1.BIN",
+                          "VESK /i", "RESCHK"], files={"VESK.EXE": require_vesk()}, timeout=60)
+        self.assertIn("Cannot uninstall - not resident now.", r.screens[2].text())
+        r0, r1, r2 = (ResCheck(r.file(n)) for n in ("R0.BIN", "R1.BIN", "RESCHK.BIN"))
+        self.assertNotEqual(r2.check_bx, 0, "the driver was installed")
+        self.assertEqual(r0.vectors[0x16], BIOS[0x16])
+        self.assertEqual(r1.vectors[0x16], BIOS[0x16], "after the console exit")
+        self.assertEqual(r2.vectors[0x16], BIOS[0x16], "after the installation")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Keyboard macros through the dispatcher and the INT 16h filter on the simulated PC: F9 and
 // F10, the trigger key, recording while the keys take effect, replay with the recorded
 // shift states, the record layout in the store, the notices, the full store.
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -364,6 +365,34 @@ TEST_F(Macros, ExitsGiveTheVectorBack) {
     EXPECT_NE(platform::peek32(0, 0x16 * 4), keyboard_bios);
     EXPECT_THROW(shell::exit_environment(), sim::ProgramExit);
     EXPECT_EQ(platform::peek32(0, 0x16 * 4), keyboard_bios);
+}
+
+// A macro recorded anywhere types into the input line of a modal name dialog: the trigger
+// works whatever event list is active, and the replayed keys reach the line's any-key entry.
+TEST_F(Macros, ReplayTypesIntoAnInputLine) {
+    run({{F9}, {q}, {a}, {b, LSHIFT}, {x}, {F10}});
+    static char buffer[56];
+    static InputLine line = {input_flag::REPLACE_FIRST, 4, 3, 3, buffer, 46, 56, 0, 0};
+    static char t_close[] = "[\xFE]", t_ok[] = "   Ok   ";
+    static PanelItem items[] = {
+        {0, close_item, nullptr, key::ESC, 2, 0, t_close},
+        {item_flag::BUTTON, close_item, nullptr, 0, 20, 5, t_ok},
+    };
+    static WindowDef window = {&frame_double, CENTRED, 8, 50, 6, "\xFF Name \0"};
+    static InputDialog dialog = {
+        {input_dialog_after_open, input_dialog_before_open, input_dialog_on_close, 0,
+         panel_flag::CALLBACKS | panel_flag::DIALOG, keys_input_line, items, 2, &window, nullptr, nullptr, 0},
+        &line, nullptr, [](char* out) { std::memcpy(out, "Old name        ", 16); }, nullptr, 0};
+    dialog.panel.flags &= uint8_t(~panel_flag::OPEN);
+    open_panel(&dialog.panel);
+    int col = (80 - 4 - 50) / 2 + 3, row = 8 + 3;
+    EXPECT_EQ(text(row, col, 8), "Old name");
+    delivered.clear();
+    run({{q}});
+    EXPECT_EQ(std::string(buffer, 6), "abx   ") << "the first key replaced the old text";
+    EXPECT_EQ(text(row, col, 8), "abx     ");
+    EXPECT_TRUE(delivered.empty()) << "the dialog's list alone took them";
+    close_panel(&dialog.panel);
 }
 
 }  // namespace
