@@ -23,7 +23,6 @@ struct State {
     bool store_full;
 };
 State s;
-volatile bool redisplay;  // set at interrupt level
 
 uint16_t flags_word() { return bda::read16(VESK_BDA_OFF(kbd_flags)); }
 
@@ -109,16 +108,6 @@ void replay_step(Regs& r) {
 }
 
 void check_key(Regs& r) {
-    if (redisplay) {
-        redisplay = false;
-        if (s.check == CheckMode::replay) ui::set_keyboard_flush(true);
-        s.check = CheckMode::watch;
-        s.read = ReadMode::deliver;
-        s.prepared_key = REDISPLAY_KEY;
-        s.prepared_flags = flags_word();
-        answer_key(r, REDISPLAY_KEY);
-        return;
-    }
     if (s.check == CheckMode::replay) {
         replay_step(r);
         return;
@@ -149,7 +138,6 @@ void key_filter(Regs& r) {
 void install_filter() {
     clear_store();
     s = State{};
-    redisplay = false;
     ui::set_keyboard_flush(true);
     previous = svc::dos_get_vector(0x16);
     svc::dos_set_vector(0x16, platform::key_filter_entry(key_filter, previous));
@@ -178,8 +166,6 @@ bool take_store_full() {
     s.store_full = false;
     return full;
 }
-
-void request_redisplay_key() { redisplay = true; }
 
 ReadMode read_mode() { return s.read; }
 CheckMode check_mode() { return s.check; }

@@ -28,11 +28,6 @@ bool start_recording(uint16_t trigger);
 // store (that key ended the recording as F10 does, and the keys before it form the macro).
 bool take_store_full();
 
-// The HotKey Editor's capture, at interrupt level: the next function 01h call answers
-// REDISPLAY_KEY waiting and the following 00h call returns it without the BIOS buffer.
-constexpr uint16_t REDISPLAY_KEY = 0x1655;
-void request_redisplay_key();
-
 enum class ReadMode : uint8_t { pass, record, deliver };
 enum class CheckMode : uint8_t { watch, replay };
 ReadMode read_mode();

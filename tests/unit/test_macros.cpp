@@ -316,30 +316,6 @@ TEST_F(Macros, RecordingStopsBeforeTheStoreIsFull) {
     EXPECT_EQ(store_words(7), (std::vector<uint16_t>{0x000A, w, b, 0, F10, 0, 0}));
 }
 
-TEST_F(Macros, RedisplayRequestAnswersOnceWithoutTheBiosBuffer) {
-    script = {{a}};
-    mouse_read = true;
-    macros::request_redisplay_key();
-    Regs r;
-    platform::init_regs(r);
-    r.ah = 0x01;
-    platform::int_call(0x16, r);
-    EXPECT_FALSE(r.eflags & FLAG_ZF);
-    EXPECT_EQ(r.ax, macros::REDISPLAY_KEY);
-    platform::init_regs(r);
-    r.ah = 0x00;
-    platform::int_call(0x16, r);
-    EXPECT_EQ(r.ax, macros::REDISPLAY_KEY);
-    EXPECT_EQ(script.size(), 1u) << "the BIOS key stays";
-    EXPECT_FALSE(waiting);
-    // Then the BIOS again.
-    platform::init_regs(r);
-    r.ah = 0x01;
-    mouse_read = true;
-    platform::int_call(0x16, r);
-    EXPECT_EQ(r.ax, a);
-}
-
 TEST_F(Macros, OtherFunctionsReachThePreviousHandlerUnchanged) {
     Regs seen{};
     sim::pc().place(keyboard_bios, [&](Regs& r) {
