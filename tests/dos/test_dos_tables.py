@@ -2,14 +2,16 @@
 a mark set by a click and a run mapped by Enter, Right from 0xFF to 0x00, Import from DOS of
 the collating table (DOSBox's is the identity), sixteen Enters over 0xA0..0xAF, a click with
 the right button held, Save Changes, Restore Default, Import of the upper-case table (DOSBox
-gives a file-name table of length 0: a " Message " box, nothing changes), Return. Then
-`VESK /i` writes the saved tables into DOS, read back with CTRYTAB."""
+0.74 gives a file-name table of length 0: a " Message " box, nothing changes; DOSBox-X an
+identity table of 128 bytes, which Import takes), Return. Then `VESK /i` writes the saved
+tables into DOS, read back with CTRYTAB."""
 import os
 import sys
 import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk
 from envscript import SNAP, click, key, keys, right_click, run_environment, test_copy
+from machines import DOSBOX, DOSBOX_X, on_machines
 from test_install import country_tables
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -36,6 +38,7 @@ def builtin_upcase():
     return t
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class DosTables(ScreenAssertions, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -59,9 +62,11 @@ class DosTables(ScreenAssertions, unittest.TestCase):
             timeout=90)
 
     def test_screens(self):
+        # The last Import: a box on DOSBox 0.74, the identity table taken on DOSBox-X.
+        imported = (["dos_import_box", "dos_upcase_after_import"] if self.machine == DOSBOX
+                    else ["dos_upcase_imported_identity"] * 2)
         names = ["dos_upcase", "dos_upcase_edited", "dos_sort_imported", "dos_sort_mapped",
-                 "dos_sort_right_click", "dos_sort_default", "dos_import_box",
-                 "dos_upcase_after_import", "bar_dos"]
+                 "dos_sort_right_click", "dos_sort_default"] + imported + ["bar_dos"]
         self.assertEqual(len(self.shots), len(names), "snapshots taken")
         for i, (shot, name) in enumerate(zip(self.shots, names)):
             with self.subTest(snapshot=i, screen=name):
@@ -93,8 +98,13 @@ class DosTables(ScreenAssertions, unittest.TestCase):
         sort[0xE0] = 0x90
         self.assertEqual(tables[6][:2], (0, 0x100))
         self.assertEqual(list(tables[6][2]), sort)
-        # DOSBox keeps no file-name upper-case table of ours: its ID 4 answer has length 0.
-        self.assertEqual(tables[4][:2], (0, 0))
+        if self.machine == DOSBOX:
+            # DOSBox 0.74 keeps no file-name upper-case table of ours: its ID 4 answer has
+            # length 0 and is left alone.
+            self.assertEqual(tables[4][:2], (0, 0))
+        else:
+            self.assertEqual(tables[4][:2], (0, 0x80))
+            self.assertEqual(list(tables[4][2][:128]), upcase)
 
 
 if __name__ == "__main__":

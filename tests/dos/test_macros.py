@@ -11,7 +11,8 @@ import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk, run_and_dump
 from envscript import SNAP, idle, key, keys, run_environment, snap_after_ticks
-from test_install import BIOS, ResCheck
+from machines import DOSBOX, DOSBOX_X, bios_vectors, on_machines
+from test_install import ResCheck
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import NUMLOCK, VeskExe  # noqa: E402
@@ -25,6 +26,7 @@ def expected(name):
     return Screen.load(os.path.join(EXPECTED, name + ".txt"))
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class Macros(ScreenAssertions, unittest.TestCase):
     def check(self, shots, names):
         self.assertEqual(len(shots), len(names), "snapshots taken")
@@ -74,9 +76,9 @@ class Macros(ScreenAssertions, unittest.TestCase):
         self.assertIn("Cannot uninstall - not resident now.", r.screens[2].text())
         r0, r1, r2 = (ResCheck(r.file(n)) for n in ("R0.BIN", "R1.BIN", "RESCHK.BIN"))
         self.assertNotEqual(r2.check_bx, 0, "the driver was installed")
-        self.assertEqual(r0.vectors[0x16], BIOS[0x16])
-        self.assertEqual(r1.vectors[0x16], BIOS[0x16], "after the console exit")
-        self.assertEqual(r2.vectors[0x16], BIOS[0x16], "after the installation")
+        self.assertEqual(r0.vectors[0x16], bios_vectors()[0x16])
+        self.assertEqual(r1.vectors[0x16], bios_vectors()[0x16], "after the console exit")
+        self.assertEqual(r2.vectors[0x16], bios_vectors()[0x16], "after the installation")
 
 
 if __name__ == "__main__":

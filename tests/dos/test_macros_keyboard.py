@@ -1,5 +1,5 @@
-"""Keyboard macros under real key presses (Xvfb + xdotool through DOSBox's keyboard controller
-and the BIOS), with the shipped settings (IntTrace ON: start-up traces INT 16h to the BIOS and
+"""Keyboard macros under real key presses (DOSBox 0.74: Xvfb + xdotool through the keyboard
+controller and the BIOS; DOSBox-X: its key events), with the shipped settings (IntTrace ON: start-up traces INT 16h to the BIOS and
 the filter goes in front): F9, the trigger Q, Alt-D N Esc recorded while they step NumLock
 State, F10; Q replays them, Ctrl-F2 saves, Alt-X and Y leave. The saved byte shows both the
 recording and the replay; RESCHK before and after shows INT 16h given back."""
@@ -9,7 +9,8 @@ import unittest
 
 from dosbox import Screen, require_vesk
 from keyboard import run_keys
-from test_install import BIOS, ResCheck
+from machines import DOSBOX, DOSBOX_X, bios_vectors, on_machines
+from test_install import ResCheck
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import NUMLOCK, VeskExe  # noqa: E402
@@ -17,6 +18,7 @@ from vesk_exe import NUMLOCK, VeskExe  # noqa: E402
 NUMLOCK_ON, NUMLOCK_OFF = 1, 2  # OFF (shipped), then "--", then ON
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class MacrosKeyboard(unittest.TestCase):
     def test_record_replay_and_the_vector_after_alt_x(self):
         with open(require_vesk(), "rb") as f:
@@ -31,7 +33,7 @@ class MacrosKeyboard(unittest.TestCase):
         self.assertEqual(VeskExe(r.file("VESK.EXE")).settings()[NUMLOCK], NUMLOCK_ON,
                          "N stepped NumLock State while recorded and again when Q replayed it")
         before, after = ResCheck(r.file("R0.BIN")), ResCheck(r.file("RESCHK.BIN"))
-        self.assertEqual(before.vectors[0x16], BIOS[0x16])
+        self.assertEqual(before.vectors[0x16], bios_vectors()[0x16])
         self.assertEqual(after.vectors[0x16], before.vectors[0x16], "INT 16h as before the environment")
         self.assertEqual(Screen(r.file("AFTER.BIN")).text().strip(), "", "the exit set the video mode again")
 

@@ -391,6 +391,9 @@ def build():
     make("dos_import_box", lambda c: bar(c, 3),
          lambda c: dos_tables(c, 0, 1, 0x80, 0x80, upcase_values(edited)),
          lambda c: dos_import_box(c, ["DOS gave no upper-case table", "of 128 bytes: nothing changed."]))
+    # DOSBox-X answers 6504h with an identity table of 128 bytes: Import takes it.
+    make("dos_upcase_imported_identity", lambda c: bar(c, 3),
+         lambda c: dos_tables(c, 0, 1, 0x80, 0x80, {**upcase_values(), **{k: k for k in range(0x80, 0x100)}}))
     make("dos_upcase_after_import", lambda c: bar(c, 3),
          lambda c: dos_tables(c, 0, 1, 0x80, 0x80, upcase_values(edited)))
     make("bar_dos", lambda c: bar(c, 3))
