@@ -347,6 +347,30 @@ TEST_F(FileSelector, FocusCycleAndButtonColours) {
     expect(6, label_selected, label, plain, plain, dimmed, true);
 }
 
+TEST_F(FileSelector, AltKeysAndClicksOnTheLabelsSelectTheirFocus) {
+    dos.add_file("C:\\A.KBD", {});
+    set_field("C:\\*.kbd");
+    std::vector<int> focus;  // 0 name field, 1 list, 2 buttons (by the cursor and the colours)
+    auto look = [&] {
+        bool name = bios.cursor_row() == FIELD_ROW;
+        bool list = place_attr(0) == colour(C_CURRENT);
+        focus.push_back(name ? 0 : list ? 1 : 2);
+    };
+    key(key::ALT_N);
+    check(look);
+    key(key::ALT_F);  // from the name field, whose typing would take other keys
+    check(look);
+    key(key::TAB);
+    check(look);
+    click(WX + 4, WY + 2);  // the "Name" label
+    check(look);
+    click(WX + 4, WY + 5);  // the "Files" label
+    check(look);
+    run();
+    EXPECT_EQ(focus, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(field_text(), "C:\\*.kbd") << "nothing was typed into the field";
+}
+
 TEST_F(FileSelector, TypingAMaskInTheFieldReadsItsDirectory) {
     dos.add_dir("C:\\WORK");
     dos.add_file("C:\\WORK\\A.KBD", {});
