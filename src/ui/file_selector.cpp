@@ -20,6 +20,7 @@ namespace {
 constexpr uint8_t SELECTOR_PALETTE = 39;  // swapped onto 2..12
 constexpr uint8_t SELECTOR_PALETTE_COUNT = 11;
 constexpr uint8_t BUTTON_UNSELECTED = 50;  // swapped onto 16 while the buttons lack the focus
+// The scroll bar's colour is nowhere given; it takes 79, the free entry among the list's.
 constexpr uint8_t C_DETAILS = 74, C_CURRENT = 77, C_ENTRY = 78, C_SCROLL_BAR = 79,
                   C_CURRENT_UNFOCUSED = 80;
 
