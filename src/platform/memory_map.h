@@ -4,6 +4,9 @@
 #include "platform/platform.h"
 
 namespace memory_map {
+// Bytes of the scratch screen region (SCRATCH_SCREEN_PARAS in vesk.ld, the same in the host
+// build): a screen image for the slides, the information screens' work area.
+constexpr uint16_t SCRATCH_SCREEN_BYTES = 0xA000;
 uint16_t scratch_screen();      // screen image for slides and saved screens
 uint16_t image_copy();          // the initialised data as loaded, for writing the file back
 uint16_t image_copy_paras();

@@ -3,6 +3,7 @@
 
 #include "data/settings_block.h"
 #include "help/help_viewer.h"
+#include "help/info_screens.h"
 #include "install/start_state.h"
 #include "kbdtools/global_hotkeys.h"
 #include "library/default_font.h"
@@ -157,6 +158,10 @@ void start_environment(const EnvironmentStart& start) {
     }
     menus::menu_bar.current = start_menu;
 
+    if (settings_block.auto_about == data::option::ON) {
+        display_on();  // the attribute controller shows nothing before this
+        help::show_about();
+    }
     settings_block.screen_mode = apply_screen_mode(settings_block.screen_mode);
     refresh_value_fields(&menus::setup_menu);
     kbdtools::format_global_hotkeys();

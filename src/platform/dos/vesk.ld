@@ -7,7 +7,8 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 STACK_SIZE = 0x1800;
-SCRATCH_SCREEN_PARAS = 0x200;   /* a screen plus the columns a slide displaces */
+SCRATCH_SCREEN_PARAS = 0xA00;   /* 40 KB: the slides' screen image; the information
+                                   screens' work area (memory_map.h) */
 MACRO_STORE_PARAS = 0x200;
 WORK_REGION_PARAS = 0x400;      /* Default Font at 0, scratch glyph set at 0x2000 */
 FILE_LIST_PARAS = 0x2E8;        /* the file selector's 496 directory entries of 24 bytes */

@@ -186,7 +186,7 @@ void far_move(FarPtr dst, FarPtr src, uint32_t n) { std::memmove(&sim::pc().lin(
 
 // Far regions of the host build, at fixed places in the simulated memory.
 namespace memory_map {
-uint16_t scratch_screen() { return 0x3000; }
+uint16_t scratch_screen() { return 0x8000; }  // behind the library store
 uint16_t image_copy() { return 0x3200; }
 uint16_t image_copy_paras() { return 0x0A00; }
 uint16_t macro_store() { return 0x4000; }

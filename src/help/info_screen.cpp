@@ -1,0 +1,81 @@
+// Shared parts of the information screens.
+#include "help/info_screen.h"
+
+#include "library/default_font.h"
+#include "platform/bios_data.h"
+#include "platform/platform.h"
+#include "platform/services.h"
+#include "ui/events.h"
+#include "ui/screen.h"
+
+namespace help {
+
+alignas(4) uint8_t screen_work[SCREEN_WORK_BYTES];
+
+namespace {
+bool released;
+}  // namespace
+
+void screen_start() { released = false; }
+
+bool screen_done() {
+    ui::MouseCells m = ui::read_mouse();
+    bool pressed = m.buttons && released;
+    if (!m.buttons) released = true;
+    if (svc::key_waiting()) {
+        svc::key_read();
+        return true;
+    }
+    if (!pressed) return false;
+    while (ui::read_mouse().buttons) {
+    }
+    return true;
+}
+
+uint16_t cell_offset(uint8_t col, uint8_t row) { return ui::geometry.offset(col, row); }
+
+void save_screen(uint16_t seg, uint16_t off) {
+    far_move(FarPtr::at(seg, off), FarPtr::at(ui::geometry.video_segment, cell_offset(0, 0)), SCREEN_BYTES);
+}
+
+void restore_screen(uint16_t seg, uint16_t off) {
+    far_move(FarPtr::at(ui::geometry.video_segment, cell_offset(0, 0)), FarPtr::at(seg, off), SCREEN_BYTES);
+}
+
+uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
+
+void wait_status(uint8_t mask, bool set) {
+    uint16_t port = input_status_port();
+    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(port) & mask) != (set ? mask : 0); ++n) {
+    }
+}
+
+void wait_retrace_end() {
+    wait_status(STATUS_RETRACE, true);
+    wait_status(STATUS_RETRACE, false);
+}
+
+uint16_t timer_ticks() { return bda::read16(VESK_BDA_OFF(timer_ticks)); }
+
+void plane2_to_far(uint16_t seg, uint16_t off, uint16_t plane_off, uint16_t n) {
+    lib::plane2_open();
+    far_move(FarPtr::at(seg, off), FarPtr::at(0xA000, plane_off), n);
+    lib::plane2_close();
+}
+
+void far_to_plane2(uint16_t plane_off, uint16_t seg, uint16_t off, uint16_t n) {
+    lib::plane2_open();
+    far_move(FarPtr::at(0xA000, plane_off), FarPtr::at(seg, off), n);
+    lib::plane2_close();
+}
+
+uint8_t RomLetters::row(uint8_t ch, uint8_t r) const {
+    return ch < 0x80 ? platform::peek8(seg, uint16_t(off + ch * 8 + r)) : 0;
+}
+
+RomLetters rom_letters() {
+    FarAddr a = svc::video_rom_font(3);
+    return {far_seg(a), far_off(a)};
+}
+
+}  // namespace help
