@@ -11,8 +11,10 @@ void GlyphCanvas::clear(uint16_t top_left) {
     for (uint16_t& u : uses) u = 0;
     uses[0] = PICTURE_CELLS;
     first_free = 1;
-    for (uint16_t i = 0; i < PICTURE_CELLS; ++i)
-        platform::poke16(video_seg, uint16_t(cells + 2 * i), uint16_t(CANVAS_ATTR << 8));
+    uint16_t row[PICTURE_COLS];
+    for (uint16_t& cell : row) cell = uint16_t(CANVAS_ATTR << 8);
+    for (uint8_t r = 0; r < PICTURE_ROWS; ++r)
+        platform::copy_to_far(video_seg, uint16_t(cells + r * sizeof row), row, sizeof row);
 }
 
 void GlyphCanvas::set_pixel(uint16_t x, uint16_t y) {

@@ -122,14 +122,19 @@ uint8_t length(const char* s) {
 // screen's left edge. Columns away from the middle cover fewer font columns each.
 void draw_name(uint16_t top_left, const uint8_t* plasma, const RomLetters& font, const char* name, int16_t pos) {
     uint16_t width = uint16_t(length(name) * 8);
+    uint8_t rows[8], ch = 0;
     for (uint8_t c = 0; c < PICTURE_COLS; ++c) {
         int16_t d = int16_t(c - PICTURE_COLS / 2);
         uint16_t u = uint16_t(pos + NAME_SPAN / 2 + d - d * (d < 0 ? -d : d) / 160);
         if (u >= width) continue;
-        for (uint8_t r = NAME_ROW; r < NAME_ROW + 8; ++r)
-            if (font.row(uint8_t(name[u / 8]), uint8_t(r - NAME_ROW)) & (0x80 >> (u % 8)))
-                platform::poke16(video, uint16_t(top_left + r * ROW + c * 2),
-                                 plasma_palette[plasma[r * PICTURE_COLS + c]]);
+        if (ch != uint8_t(name[u / 8])) {
+            ch = uint8_t(name[u / 8]);
+            platform::copy_from_far(rows, font.seg, uint16_t(font.off + ch * 8), 8);
+        }
+        for (uint8_t r = 0; r < 8; ++r)
+            if (rows[r] & (0x80 >> (u % 8)))
+                platform::poke16(video, uint16_t(top_left + (NAME_ROW + r) * ROW + c * 2),
+                                 plasma_palette[plasma[(NAME_ROW + r) * PICTURE_COLS + c]]);
     }
 }
 

@@ -20,6 +20,18 @@ FONT = b"\x06"  # copy of character-generator plane 2, written out as FONTnn.BIN
 LOWER = b"\x07"  # snapshot of rows 25 to 49 (the help window), as a Screen of its own
 VGA = b"\x08"    # video state (registers, DAC, fonts in use), the first written as VGA00.BIN
 
+
+def font_block(n):
+    """Copy of font block n (0-3) of plane 2, numbered with the FONT copies."""
+    return bytes([11, n])
+
+
+# The video registers, numbered with the FONT copies: DAC colours (768 bytes), attribute
+# controller 00h-14h, sequencer 00h-04h, CRT controller 0Ch-0Dh.
+REGS = b"\x0c"
+REGS_LENGTH = 768 + 0x15 + 5 + 2
+
+
 # BIOS key codes (scan code high, character low) as int 16h AH=00h returns them.
 KEYS = {
     "esc": 0x011B, "enter": 0x1C0D, "tab": 0x0F09, "up": 0x4800, "down": 0x5000,

@@ -22,6 +22,10 @@
 ;   09 n       left and right buttons down for the next n mouse reads, then up
 ;   0A n       snapshot n timer ticks from now, taken inside INT 08h (for what the program
 ;              shows while it polls no key, such as a notice it closes by itself)
+;   0B n       as 06 for font block n (0-3: the 8192 bytes from n x 4000h), numbered with them
+;   0C         the video registers into the next FONTnn.BIN instead: 768 bytes of DAC
+;              colours, attribute controller registers 00h-14h, sequencer registers 00h-04h,
+;              CRT controller registers 0Ch and 0Dh (display start); the rest zero
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
@@ -31,7 +35,7 @@
 MAX_SCRIPT  equ 8192
 MAX_SNAPS   equ 24
 SNAP_PARAS  equ 266                  ; 4256 bytes
-MAX_FONTS   equ 2
+MAX_FONTS   equ 10
 FONT_PARAS  equ 512                  ; 8192 bytes
 MAX_VGA     equ 1
 
@@ -89,6 +93,10 @@ step:
         je .rpress
         cmp al, 10
         je .timed
+        cmp al, 11
+        je .block
+        cmp al, 12
+        je .regs
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -139,6 +147,16 @@ step:
         call snapshot
         jmp .done
 .font:  inc word [cs:script_pos]
+        xor bx, bx
+        call font_copy
+        jmp .done
+.regs:  inc word [cs:script_pos]
+        call regs_copy
+        jmp .done
+.block: mov bh, [cs:script+si+1]
+        shl bh, 6                     ; n x 4000h
+        xor bl, bl
+        add word [cs:script_pos], 2
         call font_copy
         jmp .done
 .vga:   inc word [cs:script_pos]
@@ -187,6 +205,7 @@ snapshot:
         ret
 
 ; Plane 2 read with the standard sequence, then the text-mode settings back.
+; BX: offset in plane 2 of the first byte copied.
 font_copy:
         push ax
         push cx
@@ -216,7 +235,7 @@ font_copy:
         out dx, ax
         mov ax, 0xA000
         mov ds, ax
-        xor si, si
+        mov si, bx
         xor di, di
         mov cx, 4096
         cld
@@ -257,6 +276,82 @@ vga_copy:
 .out:   ret
 
 %include "vgastate.inc"
+; The video registers into the next font slot (see the table at the top).
+regs_copy:
+        push ax
+        push cx
+        push dx
+        push di
+        push es
+        mov ax, [cs:fonts]
+        cmp ax, MAX_FONTS
+        jae .out
+        mov cx, FONT_PARAS
+        mul cx
+        add ax, [cs:snap_seg]
+        add ax, MAX_SNAPS * SNAP_PARAS
+        mov es, ax
+        xor di, di
+        cld
+        xor ax, ax
+        mov cx, 4096
+        rep stosw
+        xor di, di
+        cli
+        mov dx, 0x3C7                 ; DAC read index 0
+        xor al, al
+        out dx, al
+        mov dx, 0x3C9
+        mov cx, 768
+.dac:   in al, dx
+        stosb
+        loop .dac
+        xor ah, ah
+.attr:  mov dx, 0x3DA                 ; index state of the attribute controller
+        in al, dx
+        mov dx, 0x3C0
+        mov al, ah
+        or al, 0x20                   ; palette address source stays on
+        out dx, al
+        inc dx
+        in al, dx
+        stosb
+        inc ah
+        cmp ah, 0x15
+        jb .attr
+        mov dx, 0x3DA
+        in al, dx
+        mov dx, 0x3C0
+        mov al, 0x20
+        out dx, al
+        xor ah, ah
+.seq:   mov dx, 0x3C4
+        mov al, ah
+        out dx, al
+        inc dx
+        in al, dx
+        stosb
+        inc ah
+        cmp ah, 5
+        jb .seq
+        mov ah, 0x0C
+.crtc:  mov dx, 0x3D4
+        mov al, ah
+        out dx, al
+        inc dx
+        in al, dx
+        stosb
+        inc ah
+        cmp ah, 0x0E
+        jb .crtc
+        sti
+        inc word [cs:fonts]
+.out:   pop es
+        pop di
+        pop dx
+        pop cx
+        pop ax
+        ret
 
 int16:
         cmp ax, 0xE5E5
