@@ -167,7 +167,7 @@ void show_greetings() {
     plane2_to_far(seg, SAVED_FONTS, PAGE_BLOCK[0], FONT_BLOCK);
     plane2_to_far(seg, SAVED_FONTS + FONT_BLOCK, PAGE_BLOCK[1], FONT_BLOCK);
     // Both pages start as the screen (and whatever lies below its 25 rows).
-    far_move(FarPtr::at(video, page[1]), FarPtr::at(video, page[0]), PAGE_STEP);
+    far_copy(video, page[1], video, page[0], PAGE_STEP);
     for (uint16_t i = 0; i < GLYPH_POOL_BYTES; i += 2) platform::poke16(seg, uint16_t(POOL + i), 0);
 
     GreetzWork& w = work_as<GreetzWork>();

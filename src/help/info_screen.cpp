@@ -34,12 +34,16 @@ bool screen_done() {
 
 uint16_t cell_offset(uint8_t col, uint8_t row) { return ui::geometry.offset(col, row); }
 
+void far_copy(uint16_t dst_seg, uint16_t dst_off, uint16_t src_seg, uint16_t src_off, uint16_t n) {
+    far_move(FarPtr::at(dst_seg, dst_off), FarPtr::at(src_seg, src_off), n);
+}
+
 void save_screen(uint16_t seg, uint16_t off) {
-    far_move(FarPtr::at(seg, off), FarPtr::at(ui::geometry.video_segment, cell_offset(0, 0)), SCREEN_BYTES);
+    far_copy(seg, off, ui::geometry.video_segment, cell_offset(0, 0), SCREEN_BYTES);
 }
 
 void restore_screen(uint16_t seg, uint16_t off) {
-    far_move(FarPtr::at(ui::geometry.video_segment, cell_offset(0, 0)), FarPtr::at(seg, off), SCREEN_BYTES);
+    far_copy(ui::geometry.video_segment, cell_offset(0, 0), seg, off, SCREEN_BYTES);
 }
 
 uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
@@ -57,16 +61,20 @@ void wait_retrace_end() {
 
 uint16_t timer_ticks() { return bda::read16(VESK_BDA_OFF(timer_ticks)); }
 
-void plane2_to_far(uint16_t seg, uint16_t off, uint16_t plane_off, uint16_t n) {
+namespace {
+void plane2_copy(uint16_t dst_seg, uint16_t dst_off, uint16_t src_seg, uint16_t src_off, uint16_t n) {
     lib::plane2_open();
-    far_move(FarPtr::at(seg, off), FarPtr::at(0xA000, plane_off), n);
+    far_copy(dst_seg, dst_off, src_seg, src_off, n);
     lib::plane2_close();
+}
+}  // namespace
+
+void plane2_to_far(uint16_t seg, uint16_t off, uint16_t plane_off, uint16_t n) {
+    plane2_copy(seg, off, 0xA000, plane_off, n);
 }
 
 void far_to_plane2(uint16_t plane_off, uint16_t seg, uint16_t off, uint16_t n) {
-    lib::plane2_open();
-    far_move(FarPtr::at(0xA000, plane_off), FarPtr::at(seg, off), n);
-    lib::plane2_close();
+    plane2_copy(0xA000, plane_off, seg, off, n);
 }
 
 uint8_t RomLetters::row(uint8_t ch, uint8_t r) const {

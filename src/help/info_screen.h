@@ -16,6 +16,8 @@ void screen_start();
 // menus do not take the same click.
 bool screen_done();
 
+// Copies n bytes between far places (overlapping ranges too).
+void far_copy(uint16_t dst_seg, uint16_t dst_off, uint16_t src_seg, uint16_t src_off, uint16_t n);
 // The screen's 80 x 25 cells of the visible page to and from far memory.
 void save_screen(uint16_t seg, uint16_t off);
 void restore_screen(uint16_t seg, uint16_t off);

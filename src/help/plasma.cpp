@@ -26,25 +26,25 @@ void put(uint8_t r, uint8_t c, int16_t v) {
     if (!cell) cell = uint8_t(v < 0 ? 0 : v >= PLASMA_SHADES ? PLASMA_SHADES - 1 : v);
 }
 
-// The mean of two corners displaced by (random(21844) - 10922) x 4L / 65536.
-void put_edge(uint8_t r, uint8_t c, uint8_t a, uint8_t b, uint8_t length) {
-    int32_t d = int32_t(next_random(21844)) - 10922;
-    put(r, c, int16_t((a + b) / 2 + d * 4 * length / 65536));
-}
+// The four edge midpoints: their row and column (indices into the three rows and columns
+// of a rectangle) and the two corners whose mean they take (top-left, top-right,
+// bottom-left, bottom-right); top and bottom first.
+constexpr uint8_t EDGES[4][4] = {{0, 1, 0, 1}, {2, 1, 2, 3}, {1, 0, 0, 2}, {1, 2, 1, 3}};
 
 void divide(uint8_t r1, uint8_t c1, uint8_t r2, uint8_t c2) {
     if (r2 + c2 - r1 - c1 < 3) return;
-    uint8_t rm = uint8_t((r1 + r2) / 2), cm = uint8_t((c1 + c2) / 2);
-    uint8_t tl = get(r1, c1), tr = get(r1, c2), bl = get(r2, c1), br = get(r2, c2);
-    put(rm, cm, int16_t((tl + tr + bl + br) / 4));
-    put_edge(r1, cm, tl, tr, uint8_t(c2 - c1));
-    put_edge(r2, cm, bl, br, uint8_t(c2 - c1));
-    put_edge(rm, c1, tl, bl, uint8_t(r2 - r1));
-    put_edge(rm, c2, tr, br, uint8_t(r2 - r1));
-    divide(r1, c1, rm, cm);
-    divide(r1, cm, rm, c2);
-    divide(rm, c1, r2, cm);
-    divide(rm, cm, r2, c2);
+    uint8_t rows[3] = {r1, uint8_t((r1 + r2) / 2), r2}, cols[3] = {c1, uint8_t((c1 + c2) / 2), c2};
+    uint8_t corner[4] = {get(r1, c1), get(r1, c2), get(r2, c1), get(r2, c2)};
+    put(rows[1], cols[1], int16_t((corner[0] + corner[1] + corner[2] + corner[3]) / 4));
+    // Each edge midpoint: the mean of its corners displaced by (random(21844) - 10922) x 4L /
+    // 65536, L the edge's length.
+    for (uint8_t k = 0; k < 4; ++k) {
+        const uint8_t* e = EDGES[k];
+        int32_t d = int32_t(next_random(21844)) - 10922;
+        uint8_t length = uint8_t(k < 2 ? c2 - c1 : r2 - r1);
+        put(rows[e[0]], cols[e[1]], int16_t((corner[e[2]] + corner[e[3]]) / 2 + d * 4 * length / 65536));
+    }
+    for (uint8_t q = 0; q < 4; ++q) divide(rows[q >> 1], cols[q & 1], rows[(q >> 1) + 1], cols[(q & 1) + 1]);
 }
 
 }  // namespace
@@ -53,10 +53,8 @@ void build_plasma(uint8_t* grid) {
     cloud = grid;
     for (uint16_t i = 0; i < PICTURE_CELLS; ++i) grid[i] = 0;
     constexpr uint8_t LAST_ROW = PICTURE_ROWS - 1, LAST_COL = PICTURE_COLS - 1;
-    put(0, 0, int16_t(next_random(PLASMA_SHADES)));
-    put(0, LAST_COL, int16_t(next_random(PLASMA_SHADES)));
-    put(LAST_ROW, 0, int16_t(next_random(PLASMA_SHADES)));
-    put(LAST_ROW, LAST_COL, int16_t(next_random(PLASMA_SHADES)));
+    for (uint8_t k = 0; k < 4; ++k)
+        put(k & 2 ? LAST_ROW : 0, k & 1 ? LAST_COL : 0, int16_t(next_random(PLASMA_SHADES)));
     divide(0, 0, LAST_ROW, LAST_COL);
 }
 

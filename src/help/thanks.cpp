@@ -124,15 +124,15 @@ void draw(uint16_t seg, const Heat& heat) {
 void show_thanks() {
     ui::hide_mouse();
     uint16_t seg = memory_map::scratch_screen(), video = ui::geometry.video_segment;
-    uint16_t page = cell_offset(0, 0);
-    far_move(FarPtr::at(video, uint16_t(page + SAVED_PAGE)), FarPtr::at(video, page), SCREEN_BYTES);
+    uint16_t saved_page = uint16_t(cell_offset(0, 0) + SAVED_PAGE);
+    save_screen(video, saved_page);
 
-    plane2_to_far(seg, SAVED_GLYPHS, 0, GLYPH_BYTES);
-    plane2_to_far(seg, uint16_t(SAVED_GLYPHS + GLYPH_BYTES), BLOCK_1, GLYPH_BYTES);
     for (uint8_t code = 0; code < 5; ++code)
         for (uint8_t r = 0; r < 32; ++r) platform::poke8(seg, uint16_t(GLYPHS + code * 32 + r), SHADES[code][r & 1]);
-    far_to_plane2(0, seg, GLYPHS, GLYPH_BYTES);
-    far_to_plane2(BLOCK_1, seg, GLYPHS, GLYPH_BYTES);
+    for (uint16_t b = 0; b < 2; ++b) {
+        plane2_to_far(seg, uint16_t(SAVED_GLYPHS + b * GLYPH_BYTES), uint16_t(b * BLOCK_1), GLYPH_BYTES);
+        far_to_plane2(uint16_t(b * BLOCK_1), seg, GLYPHS, GLYPH_BYTES);
+    }
 
     Drift drift;
     for (uint8_t i = 0; i < PAIRS; ++i) {
@@ -170,9 +170,9 @@ void show_thanks() {
         }
     } while (!screen_done());
 
-    far_move(FarPtr::at(video, page), FarPtr::at(video, uint16_t(page + SAVED_PAGE)), SCREEN_BYTES);
-    far_to_plane2(0, seg, SAVED_GLYPHS, GLYPH_BYTES);
-    far_to_plane2(BLOCK_1, seg, uint16_t(SAVED_GLYPHS + GLYPH_BYTES), GLYPH_BYTES);
+    restore_screen(video, saved_page);
+    for (uint16_t b = 0; b < 2; ++b)
+        far_to_plane2(uint16_t(b * BLOCK_1), seg, uint16_t(SAVED_GLYPHS + b * GLYPH_BYTES), GLYPH_BYTES);
     ui::show_mouse();
 }
 

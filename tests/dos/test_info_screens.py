@@ -5,8 +5,8 @@ AutoAbout shows About at start; Greetz's star count falls behind on a slow machi
 import unittest
 
 from dosbox import require_vesk
-from envscript import REGS, REGS_LENGTH, SNAP, click, font_block, idle, key, run_environment
-from vesk_exe import AUTO_ABOUT
+from envscript import LOWER, REGS, REGS_LENGTH, SNAP, click, font_block, idle, key, run_environment
+from vesk_exe import AUTO_ABOUT, HELP
 
 # The About palette's 40 shades as documented (character, attribute).
 SHADES = {(0xB0, 0x00), (0xB0, 0x01), (0xB1, 0x01), (0xB0, 0x10), (0xB0, 0x11), (0xB0, 0x07),
@@ -147,6 +147,28 @@ class InfoScreens(unittest.TestCase):
         self.assertGivenBack(menu_keys, after_keys, "ended by Esc")
         self.assertFontsGivenBack(r)
         self.assertRegsGivenBack(r, 8, 9)
+
+    def test_with_the_help_window_below_the_screen(self):
+        # 8-line cells: the help window shows below row 24 and must come back as well.
+        exe = require_vesk()
+        script = []
+        # The pull-down keeps its current item: Down from About to Greetz, then to Thanx.
+        for letter, down, blocks in (("g", 1, (1, 2)), ("t", 1, (0, 1))):
+            fonts = [font_block(b) for b in blocks]
+            script += ([key("esc"), key("alt+h")] + [key("down")] * down + [SNAP, LOWER] + fonts
+                       + [key(letter), idle(20), SNAP, key("esc"), SNAP, LOWER] + fonts)
+        shots, r = run_environment(script, exe, with_result=True, settings={HELP: 1})
+        self.assertEqual(len(shots), 10)
+        for n, what in enumerate(("Greetz", "Thanx")):
+            menu, lower, running, after, lower_after = shots[5 * n:5 * n + 5]
+            self.assertEqual(running.bda[0x85], 8, "8-line cells")
+            self.assertIn("HELP", "".join(lower.chars), "the help window")
+            self.assertNotEqual(cells(running), cells(menu), f"{what} ran")
+            self.assertGivenBack(menu, after, what)
+            self.assertEqual(cells(lower_after), cells(lower), f"{what}: the help window is as before")
+            for k in range(2):
+                self.assertEqual(r.file(f"FONT{4 * n + k + 2:02d}.BIN"), r.file(f"FONT{4 * n + k:02d}.BIN"),
+                                 f"{what}: font block as before")
 
     def test_auto_about_shows_about_once_at_start(self):
         exe = require_vesk()
