@@ -39,6 +39,9 @@ struct GreetzWork {
 constexpr uint16_t PAGE_STEP = 0x1F40;
 constexpr uint8_t PAGE_MAP[2] = {0x04, 0x08};  // attribute bit 3: block 1, block 2
 constexpr uint16_t PAGE_BLOCK[2] = {0x4000, 0x8000};
+// The environment keeps its screen font in block 0 and the font it shows in block 1. The
+// register cannot be read back on an EGA (nor on DOSBox's EGA, which claims a VGA).
+constexpr uint8_t ENVIRONMENT_MAP = 0x04;
 constexpr uint16_t SEQ = 0x3C4;
 constexpr uint8_t SEQ_MAP_SELECT = 0x03, CRTC_START_HIGH = 0x0C, CRTC_START_LOW = 0x0D;
 
@@ -145,11 +148,6 @@ void show_greetings() {
     uint16_t seg = memory_map::scratch_screen();
     video = ui::geometry.video_segment;
     uint16_t page[2] = {ui::geometry.page_offset, uint16_t(ui::geometry.page_offset + PAGE_STEP)};
-    uint8_t saved_map = PAGE_MAP[0];  // the environment's; readable only on a VGA
-    if (bda::read8(VESK_BDA_OFF(vga_flags)) & 0x01) {
-        platform::outb(SEQ, SEQ_MAP_SELECT);
-        saved_map = platform::inb(SEQ + 1);
-    }
     uint8_t h = uint8_t(bda::read8(VESK_BDA_OFF(char_height)));
     if (h == 0 || h > GLYPH_SLOT) h = 16;
 
@@ -258,7 +256,7 @@ void show_greetings() {
     far_to_plane2(PAGE_BLOCK[0], seg, SAVED_FONTS, FONT_BLOCK);
     far_to_plane2(PAGE_BLOCK[1], seg, SAVED_FONTS + FONT_BLOCK, FONT_BLOCK);
     restore_screen(seg, SAVED_SCREEN);
-    show_page(page[0], saved_map);
+    show_page(page[0], ENVIRONMENT_MAP);
     ui::show_mouse();
 }
 

@@ -105,7 +105,6 @@ struct InfoScreenFixture : ::testing::Test {
     std::function<void()> on_read;
     uint8_t save_buffer[2048];
     uint32_t raster = 0;
-    uint8_t map_select = 0x24;
     bool slow = false, in_frame = false;
 
     void SetUp() override {
@@ -157,7 +156,6 @@ struct InfoScreenFixture : ::testing::Test {
         });
         // A raster of 40 polls: 20 lines (display, then blanking) and a vertical retrace.
         sim::pc().port_in = [this](uint16_t port) -> uint8_t {
-            if (port == 0x3C5) return map_select;
             if (port != 0x3DA) return 0xFF;
             if (slow && in_frame) {
                 sim::pc().at(0x40, 0x6C) = uint8_t(sim::pc().at(0x40, 0x6C) + 2);  // two ticks pass
@@ -448,7 +446,7 @@ TEST_F(InfoScreenFixture, GreetzFlipsPagesWithTheirFontBlocksAndDropsTheStarCoun
     EXPECT_EQ(plane2(0, 0xFFFF), fonts) << "the font blocks are given back";
     EXPECT_EQ(last_register(0x3D4, 0x0C), 0);
     EXPECT_EQ(last_register(0x3D4, 0x0D), 0);
-    EXPECT_EQ(last_register(0x3C4, 0x03), 0x24) << "the character map as it was read";
+    EXPECT_EQ(last_register(0x3C4, 0x03), 0x04) << "the environment's character map";
     EXPECT_EQ(hides, shows);
 }
 

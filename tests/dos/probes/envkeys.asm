@@ -26,6 +26,8 @@
 ;   0C         the video registers into the next FONTnn.BIN instead: 768 bytes of DAC
 ;              colours, attribute controller registers 00h-14h, sequencer registers 00h-04h,
 ;              CRT controller registers 0Ch and 0Dh (display start); the rest zero
+;              (06, 09 and 0A fill at most 10 files; the TSR keeps room for as many as the
+;              script has, so a script without them leaves the most memory to the program)
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
@@ -58,6 +60,7 @@ idle:       db 0
 snaps:      dw 0
 snap_seg:   dw 0
 fonts:      dw 0
+font_slots: dw 0                      ; entries of the script that fill a font slot
 vgas:       dw 0
 fallback_i: db 0
 fallback:   dw 0x011B, 0x011B, 0x011B, 0x2D00, 0x1559
@@ -215,12 +218,12 @@ font_copy:
         push ds
         push es
         mov ax, [cs:fonts]
-        cmp ax, MAX_FONTS
+        cmp ax, [cs:font_slots]
         jae .out
         mov cx, FONT_PARAS
         mul cx
         add ax, [cs:snap_seg]
-        add ax, MAX_SNAPS * SNAP_PARAS
+        add ax, MAX_SNAPS * SNAP_PARAS + MAX_VGA * VGA_PARAS
         mov es, ax
         cli
         mov dx, 0x3C4
@@ -267,7 +270,7 @@ vga_copy:
         push ax
         push es
         mov ax, [cs:snap_seg]
-        add ax, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS
+        add ax, MAX_SNAPS * SNAP_PARAS
         mov es, ax
         call vga_capture
         inc word [cs:vgas]
@@ -284,12 +287,12 @@ regs_copy:
         push di
         push es
         mov ax, [cs:fonts]
-        cmp ax, MAX_FONTS
+        cmp ax, [cs:font_slots]
         jae .out
         mov cx, FONT_PARAS
         mul cx
         add ax, [cs:snap_seg]
-        add ax, MAX_SNAPS * SNAP_PARAS
+        add ax, MAX_SNAPS * SNAP_PARAS + MAX_VGA * VGA_PARAS
         mov es, ax
         xor di, di
         cld
@@ -497,9 +500,45 @@ main:
         mov ax, 0x2508
         int 0x21
 
+        ; Font slots only for the script's entries that fill one (06, 09 n, 0A).
+        xor si, si
+        xor cx, cx
+.scan:  cmp si, MAX_SCRIPT
+        jae .counted
+        mov al, [script+si]
+        inc si
+        test al, al
+        jz .counted
+        cmp al, 1
+        je .skip2
+        cmp al, 3
+        je .skip2
+        cmp al, 4
+        je .skip1
+        cmp al, 5
+        je .skip1
+        cmp al, 6
+        je .slot
+        cmp al, 10
+        je .slot
+        cmp al, 9
+        jne .scan
+        inc si
+.slot:  inc cx
+        jmp .scan
+.skip2: inc si
+.skip1: inc si
+        jmp .scan
+.counted:
+        cmp cx, MAX_FONTS
+        jbe .slots
+        mov cx, MAX_FONTS
+.slots: mov [font_slots], cx
         mov dx, resident_end + 15
         shr dx, 4
-        add dx, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS + MAX_VGA * VGA_PARAS
+        add dx, MAX_SNAPS * SNAP_PARAS + MAX_VGA * VGA_PARAS
+        shl cx, 9                     ; x FONT_PARAS
+        add dx, cx
         mov ax, 0x3100
         int 0x21
 
@@ -544,7 +583,7 @@ dump:
         mov ax, [es:fonts]
         mov [count_f], ax
         mov ax, [es:snap_seg]
-        add ax, MAX_SNAPS * SNAP_PARAS
+        add ax, MAX_SNAPS * SNAP_PARAS + MAX_VGA * VGA_PARAS
         mov [seg_now], ax
         xor bp, bp
 .fnext: cmp bp, [count_f]
@@ -583,7 +622,7 @@ dump:
         mov bx, ax
         push ds
         mov ax, [es:snap_seg]
-        add ax, MAX_SNAPS * SNAP_PARAS + MAX_FONTS * FONT_PARAS
+        add ax, MAX_SNAPS * SNAP_PARAS
         mov ds, ax
         xor dx, dx
         mov cx, VGA_BYTES
