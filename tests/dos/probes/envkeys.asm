@@ -26,7 +26,7 @@
 ;   0C         the video registers into the next FONTnn.BIN instead: 768 bytes of DAC
 ;              colours, attribute controller registers 00h-14h, sequencer registers 00h-04h,
 ;              CRT controller registers 0Ch and 0Dh (display start); the rest zero
-;              (06, 09 and 0A fill at most 10 files; the TSR keeps room for as many as the
+;              (06, 0B and 0C fill at most 10 files; the TSR keeps room for as many as the
 ;              script has, so a script without them leaves the most memory to the program)
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
@@ -500,7 +500,7 @@ main:
         mov ax, 0x2508
         int 0x21
 
-        ; Font slots only for the script's entries that fill one (06, 09 n, 0A).
+        ; Font slots only for the script's entries that fill one (06, 0B n, 0C).
         xor si, si
         xor cx, cx
 .scan:  cmp si, MAX_SCRIPT
@@ -513,17 +513,22 @@ main:
         je .skip2
         cmp al, 3
         je .skip2
-        cmp al, 4
+        cmp al, 6
+        je .slot
+        cmp al, 12
+        je .slot
+        cmp al, 11
+        je .slot1
+        cmp al, 4                     ; 04, 05, 09, 0A: one byte follows
         je .skip1
         cmp al, 5
         je .skip1
-        cmp al, 6
-        je .slot
-        cmp al, 10
-        je .slot
         cmp al, 9
-        jne .scan
-        inc si
+        je .skip1
+        cmp al, 10
+        je .skip1
+        jmp .scan
+.slot1: inc si
 .slot:  inc cx
         jmp .scan
 .skip2: inc si
