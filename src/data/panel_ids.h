@@ -32,6 +32,7 @@ enum PanelId : uint16_t {
     STATE_CONDITION_GRID = 21,
     DOS_TABLE_PANEL = 22,
     DOS_TABLE_EDITOR = 23,
+    FONT_TEST = 24,
 };
 
 }  // namespace data

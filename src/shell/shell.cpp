@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "data/settings_block.h"
+#include "fonttools/font_test.h"
 #include "help/help_viewer.h"
 #include "help/info_screens.h"
 #include "install/start_state.h"
@@ -70,13 +71,11 @@ struct GlobalKey {
     uint16_t key;
     EventHandler handler;
 };
-// The font tests own the keys that do nothing yet; they are registered here so that the
-// table is complete and the keys are consumed.
 constexpr GlobalKey GLOBAL_KEYS[] = {
     {key::CTRL_F2, save_changes_key}, {key::F1, help::help_key},
     {key::F9, macros::start_macro_key}, {key::F10, macros::end_macro_key},
     {key::CTRL_PGUP, help::prev_page_key}, {key::CTRL_PGDN, help::next_page_key},
-    {key::CTRL_T, do_nothing_event},  {key::ALT_T, do_nothing_event},
+    {key::CTRL_T, fonttools::font_test_key}, {key::ALT_T, fonttools::bios_font_test_key},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The keyboard hook: hot keys and the eight switching conditions, the exits, the
 // translation of the keystroke the BIOS appended, the layout switch with its sound.
 #include "resident/module/res.h"
+#include "resident/translate.h"
 
 namespace res {
 
@@ -243,20 +244,7 @@ void keyboard_echo() {
 }
 
 uint16_t translate(uint16_t w, const uint8_t* table) {
-    uint8_t scan = uint8_t(w >> 8), ch = uint8_t(w);
-    if (!scan || scan > 0x35 || ch < 0x21 || ch > 0x7E) return w;
-    ch = table[ch - 0x21];
-    if (bda8(BDA_SHIFT) & CAPS_LOCK) {
-        const uint8_t* pairs = table + TABLE_CHARS;
-        for (uint16_t i = 0; pairs[i]; ++i) {
-            if (pairs[i] == ch) {
-                ch = pairs[i ^ 1];
-                break;
-            }
-        }
-    }
-    if (ch == 0xE0 || ch == 0xF0) scan = 0;
-    return uint16_t(scan << 8 | ch);
+    return translate_keystroke(w, table, [] { return bda8(BDA_SHIFT) & CAPS_LOCK; });
 }
 
 void previous_with_post() {

@@ -1,0 +1,179 @@
+// Font Test and BIOS Font Test: keys typed through the current layout (the documented
+// Russian and a blank layout) or untranslated, the line's colour and so its character
+// block, the window and its palette, Esc and the close box.
+#include <functional>
+#include <vector>
+
+#include "data/settings_block.h"
+#include "fonttools/font_test.h"
+#include "library/store.h"
+#include "platform/memory_map.h"
+#include "shipped_library.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace ui;
+
+constexpr int WIN_COL = 13, WIN_ROW = 9;  // 50 x 4 centred on 80 x 25
+constexpr int LINE_ROW = WIN_ROW + 3, LINE_COL = WIN_COL + 2;
+
+struct FontTest : UiFixture {
+    FarPtr store = FarPtr::at(memory_map::library_store());
+    // The screen as it was when the script came to its first Esc.
+    std::vector<uint16_t> line;
+    std::string title_row, body;
+    uint8_t title_attr = 0, frame_attr = 0;
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        copy_to_store(store, shipped_library_bytes());
+        lib::set_store(store);
+        data::settings_block = data::default_settings();
+        data::settings_block.current_layout = 1;  // Vesk:Russian
+        // The window runs its own loop, and every handler call first empties the keyboard:
+        // one key is offered per poll of the mouse, as typed keys arrive between polls.
+        sim::pc().hook(0x33, [this](Regs& r) {
+            if (r.ax == 0) {
+                r.ax = 0xFFFF;
+                r.bx = 2;
+            } else if (r.ax == 3) {
+                polled = true;
+                r.bx = press_at_poll && ++polls == press_at_poll ? 1 : 0;
+                r.cx = mouse_x;
+                r.dx = mouse_y;
+            }
+        });
+        sim::pc().hook(0x16, [this](Regs& r) {
+            if (!offered && polled && !keys.empty()) {
+                offered = true;
+                polled = false;
+                if (keys.front() == key::ESC && line.empty()) capture();
+            }
+            if (r.ah == 0x01) {
+                if (offered) {
+                    r.eflags &= ~FLAG_ZF;
+                    r.ax = keys.front();
+                } else {
+                    r.eflags |= FLAG_ZF;
+                }
+            } else if (r.ah == 0x00 && offered) {
+                r.ax = keys.front();
+                keys.pop_front();
+                offered = false;
+            }
+        });
+    }
+    bool polled = false, offered = false;
+    int polls = 0, press_at_poll = 0;
+    // The window as it is when the script comes to its first Esc.
+    void capture() {
+        for (int c = 0; c < 46; ++c) line.push_back(cell(LINE_ROW, LINE_COL + c));
+        title_row = text(WIN_ROW, WIN_COL, 50);
+        body = text(WIN_ROW + 2, WIN_COL + 2, 16);
+        title_attr = attr(WIN_ROW, WIN_COL + 20);
+        frame_attr = attr(WIN_ROW, WIN_COL);
+    }
+    void caps_lock(bool on) { platform::poke8(0x40, 0x17, on ? 0x40 : 0x00); }
+    void run(const std::vector<uint16_t>& typed, bool bios) {
+        keys.assign(typed.begin(), typed.end());
+        keys.push_back(key::ESC);
+        if (bios)
+            fonttools::open_bios_font_test();
+        else
+            fonttools::open_font_test();
+    }
+    uint8_t ch_at(int i) const { return uint8_t(line[i]); }
+    uint8_t attr_at(int i) const { return uint8_t(line[i] >> 8); }
+};
+
+constexpr uint16_t Q = 0x1071, SHIFT_Q = 0x1051, BRACKET = 0x1A5B, ONE = 0x0231, SPACE = 0x3920;
+constexpr uint16_t SEMICOLON = 0x273B, ALT_KEYPAD_200 = 0x00C8, F5 = 0x3F00;
+
+TEST_F(FontTest, TypesThroughTheCurrentLayoutInTheCurrentFont) {
+    // Russian, as documented: q -> 0xA9, Q -> 0x89, [ -> 0xE5, ; -> 0xA6; digits, the
+    // space bar, keypad characters and function keys are not translated.
+    caps_lock(false);
+    run({Q, SHIFT_Q, BRACKET, SEMICOLON, ONE, SPACE, ALT_KEYPAD_200, F5}, false);
+    ASSERT_FALSE(line.empty());
+    const uint8_t expected[] = {0xA9, 0x89, 0xE5, 0xA6, '1', ' ', 0xC8, ' '};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ch_at(i), expected[i]) << "position " << i;
+    // Colour index 0x61: attribute 0x0D, bit 3 set, so block 1 (the current font).
+    for (int i = 0; i < 46; ++i) ASSERT_EQ(attr_at(i), colour(0x61)) << "position " << i;
+    EXPECT_EQ(colour(0x61), 0x0D);
+    EXPECT_NE(title_row.find(" Font Test "), std::string::npos);
+    EXPECT_NE(title_row.find("[\xFE]"), std::string::npos);
+    EXPECT_EQ(body, "FontTest Editor:");
+    // The test palette: 2..6 from 98..102 while the window is open.
+    EXPECT_EQ(title_attr, colour(98));
+    EXPECT_EQ(frame_attr, colour(99));
+    EXPECT_EQ(colours.entry[2], colour(2));  // swapped back
+    EXPECT_EQ(colours.entry[98], colour(98));
+}
+
+TEST_F(FontTest, CapsLockTakesTheCasePairs) {
+    // [ gives the Russian letter on a punctuation key, which only the pair list turns into
+    // its capital; Latin letter keys come from the BIOS already shifted.
+    caps_lock(true);
+    run({BRACKET, 0x1051 /* Q with Caps Lock */}, false);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(ch_at(0), 0x95);
+    EXPECT_EQ(ch_at(1), 0x89);
+}
+
+TEST_F(FontTest, BlankLayoutAndNewEntry) {
+    // A layout of blanks switches translation off.
+    lib::Found ru = lib::library_find(lib::KIND_LAYOUT, 1);
+    for (int i = 0; i < 106; ++i) (ru.data + i).write8(' ');
+    caps_lock(false);
+    run({Q, BRACKET}, false);
+    EXPECT_EQ(ch_at(0), 'q');
+    EXPECT_EQ(ch_at(1), '[');
+    // The New entry (index = layout count) is the Default Keyboard: q -> 0xA9 there too,
+    // and its unshifted "=" key gives 0xF7.
+    line.clear();
+    data::settings_block.current_layout = uint8_t(lib::library_count(lib::KIND_LAYOUT));
+    run({Q, 0x0D3D}, false);
+    EXPECT_EQ(ch_at(0), 0xA9);
+    EXPECT_EQ(ch_at(1), 0xF7);
+}
+
+TEST_F(FontTest, BiosFontTestShowsTheKeysUntranslatedInTheScreenFont) {
+    caps_lock(false);
+    run({Q, BRACKET, ONE}, true);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(ch_at(0), 'q');
+    EXPECT_EQ(ch_at(1), '[');
+    EXPECT_EQ(ch_at(2), '1');
+    // Colour index 0x49: attribute 0x06, bit 3 clear (block 0).
+    for (int i = 0; i < 46; ++i) ASSERT_EQ(attr_at(i), colour(0x49)) << "position " << i;
+    EXPECT_EQ(colour(0x49), 0x06);
+    EXPECT_NE(title_row.find(" BIOS Font Test "), std::string::npos);
+}
+
+TEST_F(FontTest, EscAndTheCloseBoxRestoreTheScreen) {
+    std::vector<uint16_t> before;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) before.push_back(cell(r, c));
+    auto screen_now = [&] {
+        std::vector<uint16_t> now;
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c) now.push_back(cell(r, c));
+        return now;
+    };
+    run({Q}, false);
+    EXPECT_EQ(screen_now(), before);
+    // The close box on the top frame: a click there ends the window (the script's Esc is
+    // never reached).
+    keys.clear();
+    mouse_x = uint16_t((WIN_COL + 2) * 8);
+    mouse_y = uint16_t(WIN_ROW * 8);
+    polls = 0;
+    press_at_poll = 3;  // the pointer rests on the box, then one press
+    keys.push_back(Q);
+    fonttools::open_font_test();
+    EXPECT_EQ(screen_now(), before);
+    EXPECT_TRUE(keys.empty());
+}
+
+}  // namespace
