@@ -52,16 +52,19 @@ set(VESK_MAP ${CMAKE_BINARY_DIR}/dos/vesk.map)
 set(VESK_EXE ${CMAKE_BINARY_DIR}/VESK.EXE)
 
 add_custom_command(OUTPUT ${VESK_ELF} ${VESK_MAP}
-  COMMAND ${LD_PROGRAM} -m elf_i386 --no-check-sections --gc-sections -T ${VESK_LD_SCRIPT}
+  COMMAND ${LD_PROGRAM} -m elf_i386 --no-check-sections --gc-sections --emit-relocs -T ${VESK_LD_SCRIPT}
           -Map ${VESK_MAP} -o ${VESK_ELF} ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs>
+  # Nothing may enter an overlay but through a gate (the relocations kept by --emit-relocs).
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_overlays.py --elf ${VESK_ELF} --map ${VESK_MAP}
   DEPENDS ${VESK_ASM_OBJS} vesk_dos_objs $<TARGET_OBJECTS:vesk_dos_objs> ${VESK_LD_SCRIPT}
+          ${CMAKE_SOURCE_DIR}/tools/check_overlays.py
   COMMAND_EXPAND_LISTS
   COMMENT "Linking the DOS load module")
 
 add_custom_command(OUTPUT ${VESK_IMG}
   COMMAND ${OBJCOPY} -O binary ${VESK_ELF} ${VESK_IMG}
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${OBJDUMP} -DIMAGE=${VESK_IMG} -DELF=${VESK_ELF}
-          -P ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
+          "-DSECTIONS=.text\;.ov_info\;.ov_files" -P ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
   DEPENDS ${VESK_ELF} ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
   COMMENT "Flat load module, checked for instructions above the 386")
 

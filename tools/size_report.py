@@ -47,6 +47,12 @@ def main():
     budget = s["SEGMENT_BUDGET"]
     print(f"Transient program (each segment's budget {budget:,} of 65,536 bytes)")
     row("code segment", code, budget, " budget")
+    if "__overlay_region" in s:
+        region, region_size = s["__overlay_region"], s["OVERLAY_REGION_SIZE"]
+        row("  resident code", region)
+        row("  overlay region", region_size)
+        for name in sorted(k[len("__ov_"):-len("_size")] for k in s if k.startswith("__ov_") and k.endswith("_size")):
+            row(f"    overlay {name}", s[f"__ov_{name}_size"], region_size, " region")
     row("initialised data", data)
     row("uninitialised data (bss)", bss)
     row("stack", stack)

@@ -82,7 +82,7 @@ void draw_box_row(uint16_t* line, uint8_t r) {
 
 }  // namespace
 
-void show_about() {
+void overlaid::show_about() {
     ui::hide_mouse();
     uint16_t seg = memory_map::scratch_screen();
     save_screen(seg, SAVED_SCREEN);

@@ -143,7 +143,7 @@ void draw_name(uint16_t top_left, const uint8_t* plasma, const RomLetters& font,
 
 }  // namespace
 
-void show_greetings() {
+void overlaid::show_greetings() {
     ui::hide_mouse();
     uint16_t seg = memory_map::scratch_screen();
     video = ui::geometry.video_segment;

@@ -11,4 +11,12 @@ void show_greetings();
 // Fire with "Thanx to:" and the thanked, one after another.
 void show_thanks();
 
+// The screens themselves, in the information screens' overlay: called only by the gates
+// above (info_screens.cpp).
+namespace overlaid {
+void show_about();
+void show_greetings();
+void show_thanks();
+}  // namespace overlaid
+
 }  // namespace help

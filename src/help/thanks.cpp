@@ -121,7 +121,7 @@ void draw(uint16_t seg, const Heat& heat) {
 
 }  // namespace
 
-void show_thanks() {
+void overlaid::show_thanks() {
     ui::hide_mouse();
     uint16_t seg = memory_map::scratch_screen(), video = ui::geometry.video_segment;
     uint16_t saved_page = uint16_t(cell_offset(0, 0) + SAVED_PAGE);

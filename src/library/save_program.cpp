@@ -7,6 +7,7 @@
 #include "library/program_file.h"
 #include "library/store.h"
 #include "platform/memory_map.h"
+#include "platform/overlay.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 
@@ -41,6 +42,13 @@ struct Writer {
         if (!ok) return;
         svc::DosResult r = svc::dos_write(handle, d, n);
         ok = r.ok && r.value == n;
+    }
+    void zeros(uint16_t n) {
+        static uint8_t zero[64];  // bss: never written
+        for (uint16_t k; n && ok; n = uint16_t(n - k)) {
+            k = n > sizeof zero ? uint16_t(sizeof zero) : n;
+            near_bytes(zero, k);
+        }
     }
 };
 
@@ -109,7 +117,13 @@ bool write_new_file(uint16_t handle) {
     uint8_t header[progfile::HEADER_SIZE];
     progfile::fill_header(header, program_file_size(), loc.need_paras);
     w.near_bytes(header, sizeof header);
-    w.far_bytes(FarPtr::at(code_segment()), uint32_t(loc.data_para) * 16);
+    // The code as loaded, but the overlay region as the file holds it (zeros): whatever
+    // overlay was copied in last is not part of the program.
+    FarPtr code = FarPtr::at(code_segment());
+    uint16_t region = overlay::region_offset(), region_size = overlay::region_size();
+    w.far_bytes(code, region);
+    w.zeros(region_size);
+    w.far_bytes(code + uint32_t(region + region_size), uint32_t(loc.data_para) * 16 - region - region_size);
     // The data as loaded (the image copy), with the live settings block in its place.
     FarPtr image = FarPtr::at(memory_map::image_copy());
     uint32_t data_bytes = uint32_t(loc.data_init_paras) * 16;

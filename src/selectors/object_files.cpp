@@ -166,9 +166,9 @@ void save_dialog(bool font_files, uint8_t index) {
 
 }  // namespace
 
-bool load_fonts_dialog() { return load_dialog(true); }
-bool load_layouts_dialog() { return load_dialog(false); }
-void save_font_dialog(uint8_t font) { save_dialog(true, font); }
-void save_layout_dialog(uint8_t layout) { save_dialog(false, layout); }
+bool overlaid::load_fonts_dialog() { return load_dialog(true); }
+bool overlaid::load_layouts_dialog() { return load_dialog(false); }
+void overlaid::save_font_dialog(uint8_t font) { save_dialog(true, font); }
+void overlaid::save_layout_dialog(uint8_t layout) { save_dialog(false, layout); }
 
 }  // namespace selectors

@@ -14,4 +14,13 @@ bool load_layouts_dialog();
 // Keyboards' Save button, for the layout at that index among the layouts.
 void save_layout_dialog(uint8_t layout);
 
+// The dialogs themselves, in the file dialogs' overlay: called only by the gates above
+// (object_files_gates.cpp).
+namespace overlaid {
+bool load_fonts_dialog();
+void save_font_dialog(uint8_t font);
+bool load_layouts_dialog();
+void save_layout_dialog(uint8_t layout);
+}  // namespace overlaid
+
 }  // namespace selectors

@@ -5,7 +5,7 @@ AutoAbout shows About at start; Greetz's star count falls behind on a slow machi
 import unittest
 
 from dosbox import require_vesk
-from envscript import LOWER, REGS, REGS_LENGTH, SNAP, click, font_block, idle, key, run_environment
+from envscript import LOWER, REGS, REGS_LENGTH, SNAP, click, font_block, idle, key, run_environment, test_copy
 from vesk_exe import AUTO_ABOUT, HELP
 
 # The About palette's 40 shades as documented (character, attribute).
@@ -180,6 +180,20 @@ class InfoScreens(unittest.TestCase):
         self.assertEqual(text(after, 0, 0, 41), "  Driver   Fonts   Keyboards   DOS Tables")
         self.assertEqual(text(after, 2, 0, 10), "▀▄▀▄▀▄▀▄▀▄")
         self.assertEqual(text(help_menu, 2, 53, 5), "About", "the environment goes on")
+
+
+class OverlayRegion(unittest.TestCase):
+    def test_save_after_the_screens_writes_the_program_as_it_was(self):
+        # The screens run from an overlay copied into the code segment; what was copied in is
+        # not part of the program: Save Changes writes the same file, and it starts again.
+        exe = require_vesk()
+        script = [key("alt+h"), key("a"), idle(3), key("esc"), key("t"), idle(3), key("esc"),
+                  key("esc"), key("ctrl+f2"), key("alt+x"), key("y"),   # the first run ends
+                  key("alt+h"), SNAP]
+        shots, r = run_environment(script, exe, with_result=True, commands=["VESK", "VESK"])
+        self.assertEqual(r.file("VESK.EXE"), test_copy(exe), "the saved program is byte for byte the same")
+        self.assertEqual(len(shots), 1)
+        self.assertEqual(text(shots[0], 2, 53, 5), "About", "the saved program starts and runs")
 
 
 def star_counts(exe, cycles):

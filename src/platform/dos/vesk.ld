@@ -17,14 +17,53 @@ __library_capacity_paras = 0x3000;
    whole environment fits with room to spare (docs/architecture.md: what to do near it). */
 SEGMENT_BUDGET = 0xE000;
 
+/* Overlays: modal windows that never run at the same time share one region at the end of
+   the code segment (docs/architecture.md, "Segment budgets and overlays"). Each overlay
+   is linked at the region; its load image lies behind the region in the load module, where
+   DOS loads it, and overlay::Use (platform/overlay.h) copies it in. The region holds zeros in
+   the file; Save Changes writes zeros there again. An object file named here belongs to one
+   overlay; OVERLAY_REGION_SIZE must hold the largest. */
+OVERLAY_REGION_SIZE = 0x1C00;
+
 SECTIONS
 {
     .text 0 : AT(0) {
         KEEP(*(.text.entry))
-        *(.text .text.*)
+        EXCLUDE_FILE(*/help/about.cpp.o */help/greetings.cpp.o */help/thanks.cpp.o
+                     */help/plasma.cpp.o */help/glyph_canvas.cpp.o */help/info_screen.cpp.o
+                     */help/random.cpp.o
+                     */ui/file_selector.cpp.o */ui/file_list.cpp.o */ui/drive_chooser.cpp.o
+                     */selectors/object_files.cpp.o) *(.text .text.*)
+        . = ALIGN(16);
     }
-    __code_size = SIZEOF(.text);
-    __code_paras = (__code_size + 15) / 16;
+    __overlay_region = .;
+    __overlay_region_end = __overlay_region + OVERLAY_REGION_SIZE;
+
+    /* 1: the About, Greetz and Thanx screens. */
+    .ov_info __overlay_region : AT(__overlay_region_end) {
+        */help/about.cpp.o(.text .text.*)
+        */help/greetings.cpp.o(.text .text.*)
+        */help/thanks.cpp.o(.text .text.*)
+        */help/plasma.cpp.o(.text .text.*)
+        */help/glyph_canvas.cpp.o(.text .text.*)
+        */help/info_screen.cpp.o(.text .text.*)
+        */help/random.cpp.o(.text .text.*)
+    }
+    /* 2: the file selector with the Load and Save dialogs of the selectors. */
+    .ov_files __overlay_region : AT(LOADADDR(.ov_info) + SIZEOF(.ov_info)) {
+        */ui/file_selector.cpp.o(.text .text.*)
+        */ui/file_list.cpp.o(.text .text.*)
+        */ui/drive_chooser.cpp.o(.text .text.*)
+        */selectors/object_files.cpp.o(.text .text.*)
+    }
+    __overlay_images_end = LOADADDR(.ov_files) + SIZEOF(.ov_files);
+    __ov_info_lma = LOADADDR(.ov_info);
+    __ov_info_size = SIZEOF(.ov_info);
+    __ov_files_lma = LOADADDR(.ov_files);
+    __ov_files_size = SIZEOF(.ov_files);
+
+    __code_size = __overlay_region_end;
+    __code_paras = (__overlay_images_end + 15) / 16;
 
     .data 0 : AT(__code_paras * 16) {
         *(.rodata .rodata.*)
@@ -61,6 +100,11 @@ SECTIONS
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) *(.fini_array*) *(.dtors*) }
 }
 
+/* An overlay may use the resident code, never another overlay's. */
+NOCROSSREFS(.ov_info .ov_files)
+
 ASSERT(__code_size <= SEGMENT_BUDGET, "code segment over its budget of 56 KB")
+ASSERT(SIZEOF(.ov_info) <= OVERLAY_REGION_SIZE, "overlay 1 (information screens) larger than its region")
+ASSERT(SIZEOF(.ov_files) <= OVERLAY_REGION_SIZE, "overlay 2 (file dialogs) larger than its region")
 ASSERT(__bss_end <= SEGMENT_BUDGET, "data segment (data, bss, stack) over its budget of 56 KB")
 ASSERT(SIZEOF(.init_array) == 0, "a global constructor would never run")

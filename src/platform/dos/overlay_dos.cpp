@@ -1,0 +1,38 @@
+// Overlays in the DOS build: the region and the load images are linker symbols (vesk.ld).
+#include "platform/overlay.h"
+
+#include "platform/platform.h"
+
+extern "C" char __overlay_region[], __ov_info_lma[], __ov_info_size[], __ov_files_lma[],
+    __ov_files_size[], OVERLAY_REGION_SIZE[];
+
+namespace overlay {
+
+namespace {
+
+Id loaded = NONE;
+
+uint16_t sym(const char* s) { return uint16_t(reinterpret_cast<uintptr_t>(s)); }
+
+struct Image {
+    const char* lma;  // offset in the load module, from the code segment's start
+    const char* size;
+};
+const Image images[] = {{nullptr, nullptr}, {__ov_info_lma, __ov_info_size}, {__ov_files_lma, __ov_files_size}};
+
+void load(Id id) {
+    if (id == NONE || id == loaded) return;
+    FarPtr code = FarPtr::at(uint16_t(platform::psp_segment() + 0x10));  // CS: the load segment
+    far_move(code + sym(__overlay_region), code + sym(images[id].lma), sym(images[id].size));
+    loaded = id;
+}
+
+}  // namespace
+
+Use::Use(Id id) : previous_(loaded) { load(id); }
+Use::~Use() { load(previous_); }
+
+uint16_t region_offset() { return sym(__overlay_region); }
+uint16_t region_size() { return sym(OVERLAY_REGION_SIZE); }
+
+}  // namespace overlay
