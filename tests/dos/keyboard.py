@@ -22,6 +22,7 @@ MODIFIER_ALIASES = {"shift": "Shift_L", "ctrl": "Control_L", "control": "Control
                     "ralt": "Alt_R"}
 
 DEFAULT_GAP = 0.03      # seconds between two key events
+X_DISPLAY_LOST = "Couldn't open X11 display"  # DOSBox's message when SDL finds no display
 FILLER_WAIT = 1.5       # seconds run_keys waits before it sends its filler keys
 
 # DOSBox's own key bindings without its host hot keys (Ctrl-F1 opens the key mapper,
@@ -79,6 +80,7 @@ class KeyboardSession:
         self.timeout = timeout
         self.root = self.xvfb = self.proc = self.window = None
         self.display = None
+        self.restarted = False
 
     # --- lifetime -------------------------------------------------------------------
     def __enter__(self):
@@ -107,20 +109,40 @@ class KeyboardSession:
         os.makedirs(home)
         dosbox.populate_drive(self.cdir, self.files)
         self.inputs = dosbox.snapshot_drive(self.cdir)
-        self._start_xvfb()
+        self.home = home
         options = dict(self.dos_options)
         conf = {sec: dict(kv) for sec, kv in (options.pop("conf", None) or {}).items()}
         conf.setdefault("sdl", {}).setdefault("mapperfile", KEY_MAP)
         self.conf = dosbox.make_conf(self.cdir, self.commands, conf=conf, **options)
-        conf_path = os.path.join(self.root, "dosbox.conf")
-        dosbox.write_conf(conf_path, self.conf)
+        self.conf_path = os.path.join(self.root, "dosbox.conf")
+        dosbox.write_conf(self.conf_path, self.conf)
         self.log_path = os.path.join(self.root, "dosbox.log")
+        self._start_xvfb()
+        self._start_dosbox()
+
+    def _start_dosbox(self):
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen(
-                ["dosbox", "-conf", conf_path, "-noconsole"], cwd=self.root,
-                env=dosbox.dosbox_env(home, headless=False, display=self.display),
+                ["dosbox", "-conf", self.conf_path, "-noconsole"], cwd=self.root,
+                env=dosbox.dosbox_env(self.home, headless=False, display=self.display),
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                 start_new_session=True, preexec_fn=dosbox.die_with_parent)
+
+    def _display_lost(self):
+        """DOSBox ended because it could not open the display, before any key was sent: an
+        X server of another run that was just shutting down can take the socket of the
+        display number ours was given with it. Nothing of the test has run yet (DOSBox
+        stops before its autoexec), so Xvfb and DOSBox start again, once."""
+        if self.restarted or self.window is not None:
+            return False
+        with open(self.log_path, "rb") as f:
+            if X_DISPLAY_LOST not in f.read().decode(errors="replace"):
+                return False
+        self.restarted = True
+        dosbox.stop_process(self.xvfb, signal.SIGTERM)
+        self._start_xvfb()
+        self._start_dosbox()
+        return True
 
     def _start_xvfb(self):
         # -displayfd lets Xvfb take the first free display number itself (its lock
@@ -183,6 +205,8 @@ class KeyboardSession:
                 with open(p, "rb") as f:
                     return f.read()
             if self.proc.poll() is not None:
+                if self._display_lost():
+                    continue
                 raise DosError(f"DOSBox exited without writing {name}\n" + self._diagnostics())
             self._remaining()
             time.sleep(0.02)
@@ -233,6 +257,8 @@ class KeyboardSession:
                 self.window = ids[-1]
             else:
                 if self.proc.poll() is not None:
+                    if self._display_lost():
+                        continue
                     raise DosError("DOSBox exited before its window appeared\n"
                                    + self._diagnostics())
                 time.sleep(0.05)
@@ -277,9 +303,6 @@ class KeyboardSession:
         return "\n".join(out)
 
 
-X_DISPLAY_LOST = "Couldn't open X11 display"
-
-
 def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=None,
              timeout=30, gap=DEFAULT_GAP, **dos_options):
     """Runs commands in windowed DOSBox, waits for file ready, sends keys, collects C:.
@@ -291,21 +314,12 @@ def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=
     Returns a DosResult. On machines.DOSBOX_X the keys go through DOSBox-X's own keyboard
     (dosboxx.Session), without an X server.
     """
-    for attempt in (1, 2):
-        with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
-            try:
-                kb.wait_file(ready)
-            except DosError as e:
-                # An X server of another run that is just shutting down can take the
-                # socket of the display number ours was given with it; DOSBox then
-                # cannot open the display. Nothing of the test has run yet: start over.
-                if attempt == 1 and X_DISPLAY_LOST in str(e):
-                    continue
-                raise
-            kb.send(keys)
-            if filler and not kb.finished(until, FILLER_WAIT):
-                kb.send(filler)
-            return kb.finish(until)
+    with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
+        kb.wait_file(ready)
+        kb.send(keys)
+        if filler and not kb.finished(until, FILLER_WAIT):
+            kb.send(filler)
+        return kb.finish(until)
 
 
 def key_codes(data):
