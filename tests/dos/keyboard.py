@@ -1,6 +1,7 @@
 """Keyboard-level DOSBox runs: a private Xvfb, DOSBox in a window on it, keys from xdotool."""
 
 import os
+import random
 import select
 import shutil
 import signal
@@ -145,14 +146,27 @@ class KeyboardSession:
         return True
 
     def _start_xvfb(self):
-        # -displayfd lets Xvfb take the first free display number itself (its lock
-        # file makes that safe when tests run in parallel) and report it once ready.
+        # A display number drawn at random, not the lowest free one: a server of another
+        # run that is just shutting down removes the socket of its number, and a new server
+        # that took that number at once would lose its socket with it. Xvfb refuses a number
+        # whose lock file exists (another server, also of other test runs on the machine):
+        # then another number is tried. -displayfd reports the number once it is ready.
+        for _ in range(20):
+            number = random.randrange(100, 30000)
+            display = self._try_xvfb(number)
+            if display:
+                self.display = display
+                return
+        raise DosError("Xvfb found no free display number\n" + self._diagnostics())
+
+    def _try_xvfb(self, number):
+        """":N" once Xvfb runs on display N, None when it exited (the number is taken)."""
         rfd, wfd = os.pipe()
         try:
             with open(os.path.join(self.root, "xvfb.log"), "wb") as log:
                 self.xvfb = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "800x600x24",
-                     "-nolisten", "tcp"],
+                    ["Xvfb", f":{number}", "-displayfd", str(wfd), "-screen", "0",
+                     "800x600x24", "-nolisten", "tcp"],
                     pass_fds=(wfd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                     stderr=log, start_new_session=True, preexec_fn=dosbox.die_with_parent)
             os.close(wfd)
@@ -164,10 +178,11 @@ class KeyboardSession:
                     continue
                 chunk = os.read(rfd, 64)
                 if not chunk:
-                    raise DosError("Xvfb exited before reporting a display\n"
-                                   + self._diagnostics())
+                    dosbox.stop_process(self.xvfb)
+                    self.xvfb = None
+                    return None
                 text += chunk
-            self.display = ":" + text.decode().strip()
+            return ":" + text.decode().strip()
         finally:
             os.close(rfd)
             if wfd is not None:
