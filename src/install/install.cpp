@@ -173,7 +173,7 @@ bool name_release_record(uint16_t seg) {
     return true;
 }
 
-Refusal install_driver(uint16_t tsr_segment, void (*announce)(uint16_t segment)) {
+Refusal overlaid::install_driver(uint16_t tsr_segment, void (*announce)(uint16_t segment)) {
     using namespace data::option;
     const auto& settings = data::settings_block;
     if (query_resident().segment) return Refusal::already_installed;
@@ -248,7 +248,7 @@ Refusal install_driver(uint16_t tsr_segment, void (*announce)(uint16_t segment))
     end_program();
 }
 
-Removal uninstall_driver(bool from_environment) {
+Removal overlaid::uninstall_driver(bool from_environment) {
     Resident r = query_resident();
     if (!r.removable()) return Removal::not_resident;
     uint16_t seg = r.segment;

@@ -50,4 +50,10 @@ enum class Removal : uint8_t {
 // first. On still_reachable nothing has changed and the driver keeps working.
 Removal uninstall_driver(bool from_environment);
 
+// The two above in the installer's overlay: called only by their gates (install_gates.cpp).
+namespace overlaid {
+Refusal install_driver(uint16_t tsr_segment, void (*announce)(uint16_t segment));
+Removal uninstall_driver(bool from_environment);
+}  // namespace overlaid
+
 }  // namespace install

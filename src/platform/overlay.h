@@ -11,7 +11,8 @@ namespace overlay {
 enum Id : uint8_t {
     NONE,
     INFO,   // the About, Greetz and Thanx screens
-    FILES,  // the file selector and the selectors' Load and Save dialogs
+    FILES,    // the file selector and the selectors' Load and Save dialogs
+    INSTALL,  // installing and removing the driver
 };
 
 // Puts overlay `id` into the region for the object's life, and what was there before back

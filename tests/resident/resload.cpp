@@ -5,6 +5,7 @@
 #include "install/image_builder.h"
 #include "library/store.h"
 #include "platform/memory_map.h"
+#include "platform/overlay.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 #include "resident/block.h"
@@ -12,6 +13,7 @@
 using platform::init_regs;
 
 extern "C" [[noreturn]] void vesk_main() {
+    overlay::Use builder(overlay::INSTALL);  // the image builder is linked into the installer's overlay
     lib::set_store(FarPtr::at(memory_map::library_store()));
     FarPtr end = lib::library_end() + 2;
     uint16_t psp = platform::psp_segment();

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 
 extern "C" char __overlay_region[], __ov_info_lma[], __ov_info_size[], __ov_files_lma[],
-    __ov_files_size[], OVERLAY_REGION_SIZE[];
+    __ov_files_size[], __ov_install_lma[], __ov_install_size[], OVERLAY_REGION_SIZE[];
 
 namespace overlay {
 
@@ -18,7 +18,10 @@ struct Image {
     const char* lma;  // offset in the load module, from the code segment's start
     const char* size;
 };
-const Image images[] = {{nullptr, nullptr}, {__ov_info_lma, __ov_info_size}, {__ov_files_lma, __ov_files_size}};
+const Image images[] = {{nullptr, nullptr},
+                         {__ov_info_lma, __ov_info_size},
+                         {__ov_files_lma, __ov_files_size},
+                         {__ov_install_lma, __ov_install_size}};
 
 void load(Id id) {
     if (id == NONE || id == loaded) return;

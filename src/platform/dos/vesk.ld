@@ -33,7 +33,9 @@ SECTIONS
                      */help/plasma.cpp.o */help/glyph_canvas.cpp.o */help/info_screen.cpp.o
                      */help/random.cpp.o
                      */ui/file_selector.cpp.o */ui/file_list.cpp.o */ui/drive_chooser.cpp.o
-                     */selectors/object_files.cpp.o) *(.text .text.*)
+                     */selectors/object_files.cpp.o
+                     */install/install.cpp.o */install/image_builder.cpp.o */install/placement.cpp.o)
+            *(.text .text.*)
         . = ALIGN(16);
     }
     __overlay_region = .;
@@ -56,11 +58,19 @@ SECTIONS
         */ui/drive_chooser.cpp.o(.text .text.*)
         */selectors/object_files.cpp.o(.text .text.*)
     }
-    __overlay_images_end = LOADADDR(.ov_files) + SIZEOF(.ov_files);
+    /* 3: installing and removing the driver. */
+    .ov_install __overlay_region : AT(LOADADDR(.ov_files) + SIZEOF(.ov_files)) {
+        */install/install.cpp.o(.text .text.*)
+        */install/image_builder.cpp.o(.text .text.*)
+        */install/placement.cpp.o(.text .text.*)
+    }
+    __overlay_images_end = LOADADDR(.ov_install) + SIZEOF(.ov_install);
     __ov_info_lma = LOADADDR(.ov_info);
     __ov_info_size = SIZEOF(.ov_info);
     __ov_files_lma = LOADADDR(.ov_files);
     __ov_files_size = SIZEOF(.ov_files);
+    __ov_install_lma = LOADADDR(.ov_install);
+    __ov_install_size = SIZEOF(.ov_install);
 
     __code_size = __overlay_region_end;
     __code_paras = (__overlay_images_end + 15) / 16;
@@ -101,10 +111,11 @@ SECTIONS
 }
 
 /* An overlay may use the resident code, never another overlay's. */
-NOCROSSREFS(.ov_info .ov_files)
+NOCROSSREFS(.ov_info .ov_files .ov_install)
 
 ASSERT(__code_size <= SEGMENT_BUDGET, "code segment over its budget of 56 KB")
 ASSERT(SIZEOF(.ov_info) <= OVERLAY_REGION_SIZE, "overlay 1 (information screens) larger than its region")
 ASSERT(SIZEOF(.ov_files) <= OVERLAY_REGION_SIZE, "overlay 2 (file dialogs) larger than its region")
+ASSERT(SIZEOF(.ov_install) <= OVERLAY_REGION_SIZE, "overlay 3 (installer) larger than its region")
 ASSERT(__bss_end <= SEGMENT_BUDGET, "data segment (data, bss, stack) over its budget of 56 KB")
 ASSERT(SIZEOF(.init_array) == 0, "a global constructor would never run")
