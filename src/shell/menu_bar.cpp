@@ -2,6 +2,7 @@
 #include "data/panel_ids.h"
 #include "dostables/dos_tables_window.h"
 #include "help/help_menu.h"
+#include "selectors/selector.h"
 #include "shell/menu_tree.h"
 #include "shell/shell.h"
 
@@ -20,12 +21,11 @@ char t_bar_setup[] = " &Setup ";
 char t_bar_help[] = " &Help ";
 char t_bar_exit[] = " E&xit ";
 
-// Each title opens the panel of the subsystem that owns it; Fonts and Keyboards select
-// without opening anything until their subsystems exist.
+// Each title opens the panel of the subsystem that owns it.
 PanelItem bar_items[] = {
     {CHILD, nullptr, &driver_menu, key::ALT_D, 1, 0, t_bar_driver},
-    {0, do_nothing_item, nullptr, key::ALT_F, 10, 0, t_bar_fonts},
-    {0, do_nothing_item, nullptr, key::ALT_K, 18, 0, t_bar_keyboards},
+    {CHILD, nullptr, &selectors::font_list, key::ALT_F, 10, 0, t_bar_fonts},
+    {CHILD, nullptr, &selectors::keyboard_list, key::ALT_K, 18, 0, t_bar_keyboards},
     {CHILD, nullptr, &dostables::dos_tables_window, key::ALT_O, 30, 0, t_bar_dos},
     {CHILD, nullptr, &setup_menu, key::ALT_S, 43, 0, t_bar_setup},
     {CHILD, nullptr, &help::help_menu, key::ALT_H, 51, 0, t_bar_help},

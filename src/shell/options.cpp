@@ -8,6 +8,7 @@
 #include "library/default_font.h"
 #include "platform/bios_data.h"
 #include "platform/services.h"
+#include "selectors/ascii_table.h"
 #include "shell/menu_tree.h"
 #include "shell/shell.h"
 
@@ -52,6 +53,7 @@ uint8_t apply_screen_mode(uint8_t mode) {
         hide_cursor();
         setup_environment_video();
         lib::build_default_font();
+        selectors::show_current_font();  // block 1 follows the new character height
         display_on();
         show_mouse();
         // An adapter may claim VGA in its flags (DOSBox's EGA machine does) and still give

@@ -15,6 +15,7 @@
 #include "platform/bios_data.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "selectors/selector.h"
 #include "shell/menu_tree.h"
 #include "shell/options.h"
 #include "ui/dialog.h"
@@ -24,9 +25,6 @@ namespace shell {
 using namespace ui;
 using data::settings_block;
 using install::start_state;
-
-ClickPost click_post = {0xFF, 0};
-bool (*selector_click)(uint8_t index);
 
 namespace {
 
@@ -156,6 +154,7 @@ void start_environment(const EnvironmentStart& start) {
         }
     }
     menus::menu_bar.current = start_menu;
+    selectors::prepare_selectors();
 
     if (settings_block.auto_about == data::option::ON) {
         display_on();  // the attribute controller shows nothing before this
@@ -166,16 +165,18 @@ void start_environment(const EnvironmentStart& start) {
     kbdtools::format_global_hotkeys();
     help::draw_help_window();
     display_on();
-    if (open_at_start) activate_current(&menus::menu_bar, 0);
+    if (open_at_start) {
+        activate_current(&menus::menu_bar, 0);
+        if (start_menu == menus::BAR_FONTS) selectors::start_in_font_selector();
+    }
     run_environment();
 }
 
 void run_environment() {
     for (;;) {
-        click_post.index = 0xFF;
+        selectors::click_post.index = 0xFF;
         dispatch_once();
-        if (click_post.pending && selector_click && selector_click(click_post.index))
-            click_post.pending = 0;
+        if (selectors::click_post.pending && selectors::complete_click_post()) selectors::click_post.pending = 0;
     }
 }
 

@@ -29,16 +29,6 @@ struct EnvironmentStart {
 void setup_environment_video();
 void display_on();
 
-// Selector click post: the index of the entry a selector list click landed on, and whether
-// one is pending. The index is cleared before every dispatch.
-struct ClickPost {
-    uint8_t index;
-    uint8_t pending;
-};
-extern ClickPost click_post;
-// Completes the second click of a selector entry; set by the selectors.
-extern bool (*selector_click)(uint8_t index);  // true: the post is done
-
 // The Uninstall item's sequence around the installer's routine: notice palette, the
 // routine, " Message " for 40 retraces when it removed the driver (an " Error " box when a
 // hook of another program still leads to it), items updated from a new residency check, the

@@ -419,6 +419,7 @@ uint8_t ask(Question q, const char* subject) {
 void message_box(Box which) {
     box_window.title = box_texts[uint8_t(which)];
     box_window.col = CENTRED;
+    box_window.width = which == Box::too_many_items ? 36 : 35;
     box_panel.current = 0;
     run_modal(&box_panel);
 }

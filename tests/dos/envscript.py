@@ -40,7 +40,7 @@ KEYS = {
     "alt+s": 0x1F00, "alt+h": 0x2300, "alt+x": 0x2D00,
     "f1": 0x3B00, "ctrl+pgup": 0x8400, "ctrl+pgdn": 0x7600,
     "home": 0x4700, "end": 0x4F00, "pgup": 0x4900, "pgdn": 0x5100, "ins": 0x5200,
-    "del": 0x5300, "backspace": 0x0E08, "ctrl+t": 0x1414,
+    "del": 0x5300, "backspace": 0x0E08, "ctrl+t": 0x1414, "shift+tab": 0x0F00, "ctrl+c": 0x2E03,
 }
 SCANS = dict(zip("1234567890", range(0x02, 0x0C)))
 SCANS.update(zip("qwertyuiop", range(0x10, 0x1A)))
@@ -85,6 +85,11 @@ def right_click(col, row):
 
 def idle(n):
     return bytes([5, n])
+
+
+def right(held):
+    """The right mouse button held (True) or up from here on, whatever the left one does."""
+    return bytes([13, 1 if held else 0])
 
 
 def snap_after_ticks(n):

@@ -34,7 +34,7 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
                   key("alt+x"), key("y"), SNAP]               # Yes ends: no last snapshot
         shots, r = run_environment(script, exe, commands=["VESK", "SCRDUMP AFTER.BIN"],
                                    with_result=True)
-        self.check(shots, ["start", "driver", "start", "setup", "help", "bar_fonts", "exit",
+        self.check(shots, ["start", "driver", "start", "setup", "help", "fonts", "exit",
                            "bar_exit", "exit_no", "bar_exit"])
         after = Screen(r.file("AFTER.BIN"))
         self.assertEqual(after.text().strip(), "", "the video mode was set again")
@@ -117,8 +117,8 @@ class EnvironmentScreens(ScreenAssertions, unittest.TestCase):
         script = [SNAP, key("space"), SNAP, key("ctrl+f2"), key("alt+x"), key("y")]
         shots, r = run_environment(script, exe, commands=["VESK new14.fnt bad.fnt new16.fnt"],
                                    files=files, with_result=True)
-        # The Fonts title is the start menu once a font was loaded.
-        self.check(shots, ["wrong_font_bad", "bar_fonts"])
+        # The box names the file that is no font; then the font selector opens on the new font.
+        self.check(shots, ["wrong_font_bad", "fonts_loaded"])
         before = VeskExe(test_copy(exe)).records()
         after = VeskExe(r.file("VESK.EXE"))
         recs = after.records()

@@ -16,10 +16,12 @@ from dosbox import Screen, decode_cells  # noqa: E402
 # Colour table entries (index: attribute) of a colour adapter.
 C = {0: 0x01, 1: 0x70, 2: 0x70, 3: 0x70, 4: 0x70, 5: 0x00, 6: 0x70, 7: 0x71, 8: 0xE0,
      9: 0xE1, 10: 0x74, 11: 0x70, 12: 0xE4, 13: 0xE7, 14: 0xE0, 15: 0xE1, 16: 0xE6,
-     17: 0xE1, 18: 0xE5, 19: 0xE1, 20: 0xE5, 21: 0xE1}
+     17: 0xE1, 18: 0xE5, 19: 0xE1, 20: 0xE5, 21: 0xE1, 34: 0xE2,
+     35: 0x70, 36: 0x06, 37: 0x07, 38: 0xFF, 72: 0x07, 73: 0x06, 81: 0x70, 104: 0x30}
 FILL_A, FILL_B, BUTTON_BOTTOM, BUTTON_RIGHT = 0xDC, 0xDF, 0xDF, 0xDC
 SINGLE = [0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9]
 DOUBLE = [0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC]
+STATE = [0xDB, 0xDB, 0xDD, 0xDD, 0xDD, 0xDB, 0xDB, 0xDD]
 BOTTOM_LINE = " Orlomir  \xB3  Vesk 1.37: Cyrillic screen and keyboard driver for EGA/VGA"
 
 BAR = [(1, " &Driver "), (10, " &Fonts "), (18, " &Keyboards "), (30, " D&OS Tables "),
@@ -73,8 +75,8 @@ class Canvas:
                 self.put(col, row, b, h if hot else cur)
                 col, hot = col + 1, False
 
-    def button(self, col, row, text, selected):
-        flags = 0x08 | (0x02 if selected else 0)
+    def button(self, col, row, text, selected, disabled=False):
+        flags = 0x08 | (0x02 if selected else 0) | (0x01 if disabled else 0)
         n, h = C[6 + flags], C[10 + flags]
         hot = False
         for b in text.encode("latin-1"):
@@ -288,6 +290,110 @@ def dos_import_box(canvas, lines):
     with palette({16: SELECTED_BUTTON_SWAPPED}):
         canvas.button(x + 13, y + 5, "   Ok   ", True)
 
+# The selectors. Lists and right-hand windows in the alternate title, frame, interior and
+# shadow colours (entries 35..38 on 2..5: no shadow); buttons of the operations column at
+# column 20; the ASCII Table's own entries 72 (character), 73 (marked), 104 (current);
+# keyboard keys in 81 with their shadow in 72.
+FONT_OPS = [(4, " &Edit   "), (6, " &Delete "), (8, " &Rename "), (10, " Load   "),
+            (12, " Save   "), (14, " &Scale  "), (16, " &Copy   "), (18, " &PstOvr ")]
+KEYBOARD_OPS = [(4, " &Edit   "), (6, " &Delete "), (8, " &Rename "), (10, " Load   "),
+                (12, " Save   "), (14, " &Copy   "), (20, " &Shift ")]
+SHIPPED_FONTS = [("Vesk:8x08", True), ("Vesk:8x14", False), ("Vesk:8x16", True)]
+SHIPPED_LAYOUTS = [("Vesk:English", True), ("Vesk:Russian", True), ("Vesk:Alternate", True),
+                   ("Vesk:Ukrainian", False)]
+# The Russian layout's unshifted half as documented (position 0 = scan code 1).
+RUSSIAN = bytes.fromhex(
+    "ff31323334353637383930 2d3d0901a9e6e3aaa5ada3e8e9a7e5ea3600e4eba2a0afe0aeaba4a6ed60005cefe7e1aca8e2eca1eef1"
+    .replace(" ", ""))
+LEGENDS = "~1234567890-=\\QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.?"
+SCANS = ([0x29] + list(range(0x02, 0x0E)) + [0x2B] + list(range(0x10, 0x1C)) +
+         list(range(0x1E, 0x29)) + list(range(0x2C, 0x36)))
+PICTURE = [[14, "\xDE\x11\xC4"], ["\xDETab ", 12], ["\xDECaps ", 11, "\xDEEnter"],
+           ["\xDEShift ", 10, "\xDE Shift "],
+           ["\xDECtrl\xDEAlt\xDE" + " " * 26 + "\xDEAlt\xDECtrl"]]
+
+
+def entry_texts(objects, new_text):
+    out = []
+    for name, marked in objects:
+        name = name.ljust(16).replace("~", "_").replace("&", "_")
+        out.append(" " + name + "~" if marked else "~ " + name)
+    out.append(" " + new_text)
+    return out + [" " * 17] * (19 - len(out))
+
+
+def ascii_table(canvas, current=0, marked=()):
+    for r in range(16):
+        for x in range(33):
+            col, row = 32 + x, 4 + r
+            code = r * 16 + x // 2
+            if x & 1:
+                a = C[104] if code == current else C[73] if code in marked else C[72]
+                canvas.put(col, row, code, a | 0x08)
+            else:
+                lit = (x < 32 and code == current) or (x > 0 and code - 1 == current)
+                canvas.put(col, row, 0x20, C[104] if lit else C[4])
+    canvas.text(32, 20, "\xC4" * 33, C[3])
+    canvas.put(33, 21, ord('"'), C[4])
+    canvas.put(34, 21, current, C[4] | 0x08)
+    canvas.text(35, 21, '" Hex:%02X Dec:%03d Bin:%s' % (current, current, format(current, "08b")), C[4])
+
+
+def keyboard_picture(canvas, half, col=31, row=4):
+    key = 0
+    for r, parts in enumerate(PICTURE):
+        x, y = col, row + 2 * r
+        for part in parts:
+            if isinstance(part, int):
+                for _ in range(part):
+                    canvas.put(x, y, 0xDE, C[3])
+                    for dx, ch, extra in ((1, ord(LEGENDS[key]), 0), (2, half[SCANS[key] - 1], 0x08)):
+                        canvas.put(x + dx, y, ch, C[81] | extra)
+                        canvas.put(x + dx, y + 1, 0xDF, C[72])
+                    x, key = x + 3, key + 1
+            else:
+                for ch in part.encode("latin-1"):
+                    if ch == 0xDE:
+                        canvas.put(x, y, ch, C[3])
+                    else:
+                        canvas.put(x, y, ch, C[81])
+                        canvas.put(x, y + 1, 0xDF, C[72])
+                    x += 1
+
+
+def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, char=0):
+    """The font or keyboard selector as it opens (the operations column focused or not)."""
+    global C
+    saved = dict(C)
+    for i in range(4):
+        C[2 + i] = saved[35 + i]
+    if ops_focus:  # the selection-colour swap: 16 with 34, 8 with 9, 12 with 13
+        for a, b in ((16, 34), (8, 9), (12, 13)):
+            C[a], C[b] = C[b], C[a]
+    canvas.window(DOUBLE, 0, 2, 30, 19, " Select Font " if font else " Select Keyboard ", shadow=False)
+    for r in range(3, 22):
+        canvas.put(19, r, 0xB3, C[3])
+    canvas.put(19, 22, 0xCF, C[3])
+    on_new = current == len(objects)
+    ops = FONT_OPS if font else KEYBOARD_OPS
+    # Edit, Scale, Load and Save wait for other parts; Delete, Rename and Save need an object.
+    off = {0, 3, 4} | ({5} if font else set()) | ({1, 2} if on_new else set())
+    for i, (row, text) in enumerate(ops):
+        canvas.button(20, row, text, i == ops_current, disabled=i in off)
+    if font:
+        canvas.text(20, 21, "Size:8x%02d" % height, C[4])
+        canvas.window(DOUBLE, 31, 2, 35, 19, " ASCII Table ", shadow=False)
+        ascii_table(canvas, char)
+    else:
+        canvas.window(STATE, 31, 2, 46, 19, " Keyboard ", shadow=False)
+        canvas.window(STATE, 31, 14, 46, 7, " State Window ", shadow=False)
+        keyboard_picture(canvas, RUSSIAN)
+    texts = entry_texts(objects, "~<<< New Font >>~>" if font else "~<<New Keyboard>~>")
+    for i, t in enumerate(texts):
+        flags = 0x01 if i > len(objects) else 0x02 if i == current else 0
+        canvas.item(1, 3 + i, t, flags)
+    C = saved
+
 
 def with_field(items, index, value):
     """Items with the value field of one item replaced (same width)."""
@@ -327,7 +433,16 @@ def build():
     make("driver_resident", lambda c: bar(c, 0), lambda c: driver(c, 1, disabled=(0, 10)))
     make("setup", lambda c: bar(c, 4), lambda c: pull_down(c, 43, 24, SETUP, 0))
     make("help", lambda c: bar(c, 5), lambda c: pull_down(c, 51, 14, HELP, 0))
-    make("bar_fonts", lambda c: bar(c, 1))
+    # Alt-F with the shipped settings: the New entry (font index 3) is the cursor, the list
+    # has the focus; the operations column shows Edit as its current (never opened yet).
+    make("fonts", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 0, False))
+    # VESK /f: the operations column has the focus, normalised past the disabled buttons.
+    make("fonts_start", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 6, True))
+    # A font file named on the command line: added, current, the column on Delete.
+    make("fonts_loaded", lambda c: bar(c, 1), lambda c: selector(
+        c, True, SHIPPED_FONTS + [("NEW14", False)], 3, 1, True, height=14))
+    # VESK /k: Russian (layout index 1) under the cursor, its unshifted half in the picture.
+    make("keyboards", lambda c: bar(c, 2), lambda c: selector(c, False, SHIPPED_LAYOUTS, 1, 0, False))
     make("bar_exit", lambda c: bar(c, 6))
     make("exit", lambda c: bar(c, 6), exit_question)
     make("exit_no", lambda c: bar(c, 6), lambda c: exit_question(c, 1))

@@ -28,6 +28,7 @@
 ;              CRT controller registers 0Ch and 0Dh (display start); the rest zero
 ;              (06, 0B and 0C fill at most 10 files; the TSR keeps room for as many as the
 ;              script has, so a script without them leaves the most memory to the program)
+;   0D v       right button held (v = 1) or up (v = 0) from now on, whatever the left does
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
@@ -55,6 +56,7 @@ mouse_col:  db 0
 mouse_row:  db 0
 hold:       db 0
 buttons:    dw 1                      ; held while hold counts down
+right:      db 0                      ; 2 while the right button is held (0D 1)
 tick_snap:  db 0                      ; ticks to a timed snapshot, 0 = none
 idle:       db 0
 snaps:      dw 0
@@ -100,6 +102,8 @@ step:
         je .block
         cmp al, 12
         je .regs
+        cmp al, 13
+        je .right
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -155,6 +159,11 @@ step:
         jmp .done
 .regs:  inc word [cs:script_pos]
         call regs_copy
+        jmp .done
+.right: mov al, [cs:script+si+1]
+        shl al, 1
+        mov [cs:right], al
+        add word [cs:script_pos], 2
         jmp .done
 .block: mov bh, [cs:script+si+1]
         shl bh, 6                     ; n x 4000h
@@ -426,7 +435,8 @@ int33:
         je .up
         dec byte [cs:hold]
         mov bx, [cs:buttons]
-.up:    xor cx, cx
+.up:    or bl, [cs:right]
+        xor cx, cx
         mov cl, [cs:mouse_col]
         shl cx, 3
         xor dx, dx
@@ -519,13 +529,15 @@ main:
         je .slot
         cmp al, 11
         je .slot1
-        cmp al, 4                     ; 04, 05, 09, 0A: one byte follows
+        cmp al, 4                     ; 04, 05, 09, 0A, 0D: one byte follows
         je .skip1
         cmp al, 5
         je .skip1
         cmp al, 9
         je .skip1
         cmp al, 10
+        je .skip1
+        cmp al, 13
         je .skip1
         jmp .scan
 .slot1: inc si

@@ -1,0 +1,24 @@
+// The windows of other subsystems that the selectors' buttons and keys open. This is the one
+// place where they connect: a subsystem puts its entry routine into tool_links.cpp once it
+// exists. A null entry leaves its button disabled and its keys doing nothing, so nothing is
+// offered that is not there.
+#pragma once
+
+namespace selectors {
+
+struct ToolLinks {
+    // Each opens its window on the selector's current object (with the current character
+    // and the half shown) and returns once the window has closed; the selector then
+    // redraws itself with the list focused.
+    void (*font_editor)();      // font selector " &Edit " (E, F4)
+    void (*scale_font)();       // font selector " &Scale " (S)
+    void (*keyboard_editor)();  // keyboard selector " &Edit " (E, F4)
+    void (*state_window)();     // keyboard selector Tab, or a click in the State Window box
+    // Draws the current layout's settings into the State Window box (below the keyboard
+    // picture); called whenever the keyboard selector's cursor moves.
+    void (*state_box)();
+};
+
+extern const ToolLinks tool_links;
+
+}  // namespace selectors
