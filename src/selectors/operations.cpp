@@ -8,6 +8,7 @@
 #include "selectors/char_marks.h"
 #include "selectors/font_block.h"
 #include "selectors/keyboard_picture.h"
+#include "selectors/object_files.h"
 #include "selectors/objects.h"
 #include "selectors/parts.h"
 #include "selectors/tool_links.h"
@@ -26,6 +27,8 @@ void op_edit(Panel* p, PanelItem*, uint16_t);
 void op_delete(Panel* p, PanelItem*, uint16_t);
 void op_rename(Panel* p, PanelItem*, uint16_t);
 void op_scale(Panel* p, PanelItem*, uint16_t);
+void op_load(Panel* p, PanelItem*, uint16_t);
+void op_save(Panel* p, PanelItem*, uint16_t);
 void op_copy_layout(Panel*, PanelItem*, uint16_t) { new_object(keyboards); }
 void op_take(Panel* p, PanelItem*, uint16_t k);
 void op_put(Panel* p, PanelItem*, uint16_t k);
@@ -45,13 +48,12 @@ constexpr char PUT_LABELS[2][10] = {" &PstOvr ", " &Paste  "};
 
 }  // namespace
 
-// Load and Save are there but disabled until the file dialogs exist.
 PanelItem keyboard_op_items[] = {
     {BUTTON, op_edit, nullptr, KEY_E, 20, 4, t_edit},
     {BUTTON, op_delete, nullptr, KEY_D, 20, 6, t_delete},
     {BUTTON, op_rename, nullptr, KEY_R, 20, 8, t_rename},
-    {BUTTON, do_nothing_item, nullptr, F3, 20, 10, t_load},
-    {BUTTON, do_nothing_item, nullptr, F2, 20, 12, t_save},
+    {BUTTON, op_load, nullptr, F3, 20, 10, t_load},
+    {BUTTON, op_save, nullptr, F2, 20, 12, t_save},
     {BUTTON, op_copy_layout, nullptr, KEY_C, 20, 14, t_copy},
     {BUTTON, op_shift, nullptr, KEY_S, 20, 20, t_shift},
 };
@@ -59,8 +61,8 @@ PanelItem font_op_items[] = {
     {BUTTON, op_edit, nullptr, KEY_E, 20, 4, t_edit},
     {BUTTON, op_delete, nullptr, KEY_D, 20, 6, t_delete},
     {BUTTON, op_rename, nullptr, KEY_R, 20, 8, t_rename},
-    {BUTTON, do_nothing_item, nullptr, F3, 20, 10, t_load},
-    {BUTTON, do_nothing_item, nullptr, F2, 20, 12, t_save},
+    {BUTTON, op_load, nullptr, F3, 20, 10, t_load},
+    {BUTTON, op_save, nullptr, F2, 20, 12, t_save},
     {BUTTON, op_scale, nullptr, KEY_S, 20, 14, t_scale},
     {BUTTON, op_take, nullptr, KEY_C, 20, 16, t_take},
     {BUTTON, op_put, nullptr, KEY_P, 20, 18, t_put},
@@ -147,6 +149,26 @@ void op_delete(Panel* p, PanelItem*, uint16_t) {
     if (on_new_entry(s) || ask(Question::delete_item) != answer::YES) return;
     lib::library_delete(object_at(s, *s.cursor));
     rebuild_selector(s);
+}
+
+// The file dialogs: a load may add objects (and names that need the duplicate check).
+void op_load(Panel* p, PanelItem*, uint16_t) {
+    Selector& s = selector_of(p);
+    if (&s == &fonts)
+        load_fonts_dialog();
+    else
+        load_layouts_dialog();
+    rebuild_selector(s);
+}
+
+void op_save(Panel* p, PanelItem*, uint16_t) {
+    Selector& s = selector_of(p);
+    if (on_new_entry(s)) return;
+    if (&s == &fonts)
+        save_font_dialog(*s.cursor);
+    else
+        save_layout_dialog(*s.cursor);
+    refresh(s);
 }
 
 void op_rename(Panel* p, PanelItem*, uint16_t) {

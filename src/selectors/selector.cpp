@@ -360,8 +360,7 @@ void update_ops(Selector& s) {
         bool off;
         switch (i) {
             case OP_EDIT: off = !(font ? tool_links.font_editor : tool_links.keyboard_editor); break;
-            case OP_DELETE: case OP_RENAME: off = on_new; break;
-            case OP_LOAD: case OP_SAVE: off = true; break;  // the file dialogs are not built yet
+            case OP_DELETE: case OP_RENAME: case OP_SAVE: off = on_new; break;
             case OP_SCALE: off = font && !tool_links.scale_font; break;
             default: off = false;
         }

@@ -11,7 +11,7 @@
 
 struct ScriptedUi : UiFixture {
     struct Step {
-        enum Kind : uint8_t { KEY, MOVE, PRESS, CHECK, IDLE } kind;
+        enum Kind : uint8_t { KEY, MOVE, PRESS, CHECK, IDLE, RIGHT } kind;
         uint16_t key = 0;
         uint8_t col = 0, row = 0, reads = 0;
         std::function<void()> check;
@@ -19,6 +19,7 @@ struct ScriptedUi : UiFixture {
     std::deque<Step> script;
     uint16_t pending = 0;
     bool polled = false;
+    bool right_held = false;
     uint8_t held_reads = 0;
     unsigned idle = 0;
     uint8_t pointer_col = 0, pointer_row = 0;
@@ -30,6 +31,7 @@ struct ScriptedUi : UiFixture {
         script.clear();
         pending = 0;
         polled = false;
+        right_held = false;
         held_reads = 0;
         idle = 0;
         sim::pc().hook(0x16, [this](Regs& r) {
@@ -52,10 +54,13 @@ struct ScriptedUi : UiFixture {
                 r.bx = 2;
             } else if (r.ax == 3) {
                 polled = true;
-                r.bx = held_reads ? 1 : 0;
+                r.bx = uint16_t((held_reads ? 1 : 0) | (right_held ? 2 : 0));
                 if (held_reads) --held_reads;
                 r.cx = uint16_t(pointer_col * 8);
                 r.dx = uint16_t(pointer_row * 8);
+            } else if (r.ax == 4) {
+                pointer_col = uint8_t(r.cx / 8);
+                pointer_row = uint8_t(r.dx / 8);
             }
         });
         ui::reset_mouse();
@@ -79,6 +84,7 @@ struct ScriptedUi : UiFixture {
             case Step::PRESS: held_reads = s.reads; break;
             case Step::CHECK: s.check(); break;
             case Step::IDLE: break;
+            case Step::RIGHT: right_held = s.reads; break;
         }
     }
 
@@ -96,5 +102,7 @@ struct ScriptedUi : UiFixture {
         script.push_back({Step::IDLE});
     }
     void check(std::function<void()> f) { script.push_back({Step::CHECK, 0, 0, 0, 0, std::move(f)}); }
+    // The right button held (or up) from this step on, whatever the left one does.
+    void right(bool held) { script.push_back({Step::RIGHT, 0, 0, 0, uint8_t(held)}); }
     bool script_done() const { return script.empty(); }
 };

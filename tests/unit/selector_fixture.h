@@ -1,11 +1,7 @@
 // The selectors on the simulated PC: a small library of fonts and layouts laid out in the
-// store, a Default Font in the work region, the menu bar open, and a scripted keyboard and
-// mouse that hand out one script step per dispatch (as the DOS test probe does), so that
-// modal dialogs opened inside a handler get their keys after the handler's flush.
+// store, a Default Font in the work region, the menu bar open, and the scripted keyboard and
+// mouse played through the environment's main loop (with its selector click post).
 #pragma once
-#include <deque>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,14 +9,14 @@
 #include "library/format.h"
 #include "library/store.h"
 #include "platform/memory_map.h"
+#include "scripted_ui.h"
 #include "selectors/char_marks.h"
 #include "selectors/keyboard_picture.h"
 #include "selectors/parts.h"
 #include "selectors/selector.h"
 #include "shell/menu_tree.h"
-#include "ui_fixture.h"
 
-struct SelectorFixture : UiFixture {
+struct SelectorFixture : ScriptedUi {
     struct Obj {
         uint8_t kind;      // 0x01 layout, 0x02 font, | 0x80 marked; other kinds as given
         std::string name;  // blank padded to 16
@@ -39,34 +35,20 @@ struct SelectorFixture : UiFixture {
     data::SettingsBlock saved_settings;
     FarPtr store = FarPtr::at(memory_map::library_store());
 
-    struct Step {
-        enum Kind { key, move, press, right, idle, call } kind;
-        uint16_t a;
-        uint8_t b;
-        std::function<void()> fn = nullptr;  // call: runs when the step is taken
-    };
-    std::deque<Step> script;
-    uint16_t pending_key = 0;
-    bool have_key = false, polled = false, right_held = false;
-    uint8_t hold = 0, idle_polls = 0, mcol = 0, mrow = 0;
-    int empty_polls = 0;
-
     void SetUp() override {
-        UiFixture::SetUp();
+        ScriptedUi::SetUp();
         saved_settings = data::settings_block;
         data::settings_block = data::default_settings();
         lib::set_store(store);
         using namespace selectors;
         for (ui::Panel* p : {&font_list, &keyboard_list, fonts.ops, keyboards.ops})
             p->flags &= uint8_t(~(ui::panel_flag::OPEN | ui::panel_flag::PULLED_DOWN)), p->current = 0;
-        shell::menus::menu_bar.current = 0;
         fonts.right_open = keyboards.right_open = false;
         if (block_cut) toggle_block_mode();
         shifted_half = false;
         current_char = 0;
         click_post = {0xFF, 0};
         write_default_font(DEFAULT_HEIGHT);
-        hook_input();
         ui::open_root_panel(&shell::menus::menu_bar);
     }
     void TearDown() override { data::settings_block = saved_settings; }
@@ -117,6 +99,15 @@ struct SelectorFixture : UiFixture {
         for (int i = 0; i < n; ++i) v.push_back({0x01, "Layout " + std::to_string(i), 0, uint8_t(i)});
         return v;
     }
+    // Kind-0x10 records that fill the store up to `free` bytes short of its capacity.
+    static void fill_up_to(std::vector<Obj>& objs, uint32_t used, uint32_t free) {
+        uint32_t filler = memory_map::library_capacity() - used - free;
+        while (filler) {
+            uint32_t rec = filler > 0xF000 ? 0xF000 : filler;
+            objs.push_back({0x10, "filler", 0, 0, uint16_t(rec - 19)});
+            filler -= rec;
+        }
+    }
 
     // --- Library as the tests see it ---------------------------------------------------
     struct Rec {
@@ -145,113 +136,28 @@ struct SelectorFixture : UiFixture {
         return out;
     }
 
-    // --- Scripted input ------------------------------------------------------------------
-    void hook_input() {
-        script.clear();
-        have_key = polled = right_held = false;
-        hold = idle_polls = 0;
-        empty_polls = 0;
-        sim::pc().hook(0x16, [this](Regs& r) {
-            if (r.ah == 0x01) {
-                if (!have_key && polled) {
-                    polled = false;
-                    step();
-                }
-                if (have_key) {
-                    r.eflags &= ~FLAG_ZF;
-                    r.ax = pending_key;
-                } else {
-                    r.eflags |= FLAG_ZF;
-                }
-            } else if (r.ah == 0x00) {
-                if (!have_key) throw std::runtime_error("key read with none waiting");
-                r.ax = pending_key;
-                have_key = false;
-            }
-        });
-        sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
-                r.ax = 0xFFFF;
-                r.bx = 2;
-            } else if (r.ax == 3) {
-                polled = true;
-                r.bx = uint16_t((hold ? 1 : 0) | (right_held ? 2 : 0));
-                if (hold) --hold;
-                r.cx = uint16_t(mcol * 8);
-                r.dx = uint16_t(mrow * 8);
-            } else if (r.ax == 4) {
-                mcol = uint8_t(r.cx / 8);
-                mrow = uint8_t(r.dx / 8);
-            }
-        });
-        ui::reset_mouse();
-    }
-    void step() {
-        if (idle_polls) {
-            --idle_polls;
-            return;
-        }
-        if (script.empty()) {
-            // A modal loop waiting for input that the test never gives would spin for ever.
-            if (++empty_polls > 2000) throw std::runtime_error("the script ran out inside a modal loop");
-            return;
-        }
-        Step s = script.front();
-        script.pop_front();
-        switch (s.kind) {
-            case Step::key: pending_key = s.a, have_key = true; break;
-            case Step::move: mcol = uint8_t(s.a), mrow = s.b, hold = 0; break;
-            case Step::press: hold = s.b; break;
-            case Step::right: right_held = s.b; break;
-            case Step::idle: idle_polls = s.b; break;
-            case Step::call: s.fn(); break;
-        }
-    }
-    static Step k(uint16_t code) { return {Step::key, code, 0}; }
-    // Runs f at this point of the script (what is on screen then is the previous step's).
-    static Step at(std::function<void()> f) { return {Step::call, 0, 0, std::move(f)}; }
-    static Step kc(char c) {
-        static const std::string scans = "1234567890-=??qwertyuiop[]??asdfghjkl;'`?\\zxcvbnm,./";
-        size_t i = scans.find(char(c | 0x20));
-        uint16_t scan = c == ' ' ? 0x39 : uint16_t(i + 2);
-        return {Step::key, uint16_t(scan << 8 | uint8_t(c)), 0};
-    }
-    // A left click on a cell: pointer there, held for two mouse reads, one idle poll.
-    void add_click(std::vector<Step>& v, uint8_t col, uint8_t row) {
-        v.push_back({Step::move, col, row});
-        v.push_back({Step::press, 0, 2});
-        v.push_back({Step::idle, 0, 1});
-    }
-
-    // The main loop's steps: post cleared, one dispatch, the click post completed.
+    // --- The main loop -------------------------------------------------------------------
+    // Post cleared, one dispatch, the click post completed.
     void main_step() {
         selectors::click_post.index = 0xFF;
         ui::dispatch_once();
         if (selectors::click_post.pending && selectors::complete_click_post()) selectors::click_post.pending = 0;
     }
-    // Runs the main loop until the script has been played out.
-    void run(const std::vector<Step>& steps) {
-        for (const Step& s : steps) script.push_back(s);
-        empty_polls = 0;
-        for (int n = 0; n < 5000 && (!script.empty() || have_key || hold || idle_polls); ++n) main_step();
+    // Plays the script through the main loop until it is used up.
+    void run() {
+        idle = 0;
+        for (int n = 0; n < 5000 && (!script.empty() || pending || held_reads); ++n) main_step();
         main_step();
         main_step();
         ASSERT_TRUE(script.empty()) << "script not played out";
     }
     void keys_(std::initializer_list<uint16_t> codes) {
-        std::vector<Step> v;
-        for (uint16_t c : codes) v.push_back(k(c));
-        run(v);
-    }
-    void type(const std::string& s) {
-        std::vector<Step> v;
-        for (char c : s) v.push_back(kc(c));
-        run(v);
+        for (uint16_t c : codes) key(c);
+        run();
     }
     void click_at(uint8_t col, uint8_t row) {
-        std::vector<Step> v;
-        add_click(v, col, row);
-        run(v);
+        click(col, row);
+        run();
     }
 
     // --- Screen ----------------------------------------------------------------------------

@@ -136,16 +136,9 @@ TEST_F(Blocks, NewEntryActsOnTheDefaultFont) {
 }
 
 TEST_F(Blocks, StoreWithoutRoomForTheClipboardChangesNothing) {
-    uint32_t capacity = memory_map::library_capacity();
     std::vector<Obj> objs = {{0x02, "A", 16, 1}};
-    uint32_t used = 3 + lib::font_payload(16) + 2;
-    uint32_t need = 3 + 0x14 + 3 * 16;
-    uint32_t filler = capacity - used - need + 1;  // one byte short
-    while (filler) {
-        uint32_t rec = filler > 0xF000 ? 0xF000 : filler;
-        objs.push_back({0x10, "filler", 0, 0, uint16_t(rec - 19)});
-        filler -= rec;
-    }
+    // One byte short of a clipboard of three glyphs of 16 lines.
+    fill_up_to(objs, 3 + lib::font_payload(16) + 2, 3 + 0x14 + 3 * 16 - 1);
     lay(objs);
     mark({1, 2, 3});
     auto before = records();

@@ -4,6 +4,7 @@
 // the keyboard picture and the current font in character-generator block 1.
 #include <cstring>
 
+#include "platform/host/fake_dos_files.h"
 #include "selector_fixture.h"
 #include "selectors/ascii_table.h"
 #include "selectors/objects.h"
@@ -129,8 +130,8 @@ TEST_F(Selectors, EnterFocusesTheOperationsColumnAndLeftRightMoveTheFocus) {
     EXPECT_EQ(entry_attr(0, 3), colour(SELECTED_HIGHLIGHT + 1));
     keys_({key::DOWN});
     EXPECT_EQ(fonts.ops->current, OP_RENAME);
-    keys_({key::DOWN});  // Load and Save wait for the file dialogs: skipped
-    EXPECT_EQ(fonts.ops->current, OP_SCALE + 1);
+    keys_({key::DOWN, key::DOWN, key::DOWN});  // Load, Save, then Scale (no scaler yet): skipped
+    EXPECT_EQ(fonts.ops->current, OP_TAKE);
     keys_({key::LEFT});
     EXPECT_FALSE(ops_open(fonts));
     EXPECT_EQ(entry_attr(0, 3), colour(SELECTED_HIGHLIGHT));
@@ -194,12 +195,11 @@ TEST_F(Selectors, SecondClickOnAnEntryTogglesItsMarkAndOnTheNewEntryAsksForANewO
     click_at(5, 12);
     EXPECT_EQ(of_kind(0x01)[0].kind, 0x81);
     // New entry: first click selects it, the second opens the New dialog.
-    std::vector<Step> v;
-    add_click(v, 5, 5);
-    add_click(v, 5, 5);
-    for (char c : std::string("Ukr")) v.push_back(kc(c));
-    v.push_back(k(key::ENTER));
-    run(v);
+    click(5, 5);
+    click(5, 5);
+    type("Ukr");
+    key(key::ENTER);
+    run();
     EXPECT_EQ(names(0x01), (std::vector<std::string>{"Eng", "Rus", "Ukr"}));
     EXPECT_EQ(settings_block.current_layout, 2);
 }
@@ -208,10 +208,9 @@ TEST_F(Selectors, ClickOnAButtonWhileTheListIsFocusedPerformsIt) {
     lay(layouts_named(2));
     settings_block.current_layout = 1;
     open_keyboards();
-    std::vector<Step> v;
-    add_click(v, 22, 6);  // " Delete "
-    v.push_back(k(KEY_Y));
-    run(v);
+    click(22, 6);  // " Delete "
+    key(KEY_Y);
+    run();
     EXPECT_EQ(names(0x01), std::vector<std::string>{"Layout 0"});
 }
 
@@ -219,10 +218,10 @@ TEST_F(Selectors, NewFontIsTheDefaultFontUnderTheTypedName) {
     lay({{0x82, "Vesk:8x08", 8, 1}});
     settings_block.current_font = 1;  // New entry
     open_fonts();
-    std::vector<Step> v = {k(key::ENTER)};
-    for (char c : std::string("Mine")) v.push_back(kc(c));
-    v.push_back(k(key::ENTER));
-    run(v);
+    key(key::ENTER);
+    type("Mine");
+    key(key::ENTER);
+    run();
     auto fs = of_kind(0x02);
     ASSERT_EQ(fs.size(), 2u);
     EXPECT_EQ(fs[1].kind, 0x02) << "a new object is not marked";
@@ -241,13 +240,15 @@ TEST_F(Selectors, NewDialogIsPrefilledAndEscCancels) {
     settings_block.current_layout = 1;
     open_keyboards();
     std::string title, body, line;
-    run({k(key::ENTER), at([&] {
-             // Centred, 50 wide, 6 rows: columns 13 to 62, rows 8 to 15.
-             title = text(8, 13, 50);
-             body = text(10, 15, 36);
-             line = text(11, 15, 46);
-         }),
-         k(key::ESC)});
+    key(key::ENTER);
+    check([&] {
+        // Centred, 50 wide, 6 rows: columns 13 to 62, rows 8 to 15.
+        title = text(8, 13, 50);
+        body = text(10, 15, 36);
+        line = text(11, 15, 46);
+    });
+    key(key::ESC);
+    run();
     EXPECT_EQ(title, "\xC9\xCD[\xFE]" + std::string(10, '\xCD') + " Add New Keyboard " + std::string(16, '\xCD') + "\xBB");
     EXPECT_EQ(body, "Enter the name for the New Keyboard:");
     EXPECT_EQ(line, "Default Keyboard" + std::string(30, ' '));
@@ -259,10 +260,10 @@ TEST_F(Selectors, CopyOfALayoutTakesItsBodyAndAnEighteenthIsRefused) {
     lay(layouts_named(3));
     settings_block.current_layout = 1;
     open_keyboards();
-    std::vector<Step> v = {k(F5)};  // F5 is Copy
-    for (char c : std::string("x")) v.push_back(kc(c));
-    v.push_back(k(key::ENTER));
-    run(v);
+    key(F5);  // F5 is Copy
+    type("x");
+    key(key::ENTER);
+    run();
     auto ls = of_kind(0x01);
     ASSERT_EQ(ls.size(), 4u);
     EXPECT_EQ(ls[3].name, "x               ");  // the first key replaced the name
@@ -273,12 +274,18 @@ TEST_F(Selectors, CopyOfALayoutTakesItsBodyAndAnEighteenthIsRefused) {
     settings_block.current_layout = 18;
     open_keyboards();
     std::string line1, line2, corners, again;
-    run({k(key::ENTER), at([&] {  // New: the error box, any key closes it
-             line1 = text(9, 22, 30);
-             line2 = text(10, 22, 32);
-             corners = text(7, 20, 1) + text(7, 55, 1);  // 36 columns wide, centred, row 7
-         }),
-         k(uint16_t(0x1E61)), k(key::UP), k(F5), at([&] { again = text(9, 22, 30); }), k(uint16_t(0x1E61))});
+    key(key::ENTER);  // New: the error box, any key closes it
+    check([&] {
+        line1 = text(9, 22, 30);
+        line2 = text(10, 22, 32);
+        corners = text(7, 20, 1) + text(7, 55, 1);  // 36 columns wide, centred, row 7
+    });
+    key(0x1E61);
+    key(key::UP);
+    key(F5);
+    check([&] { again = text(9, 22, 30); });
+    key(0x1E61);
+    run();
     EXPECT_EQ(line1, " Sorry, but more than 18 items");
     EXPECT_EQ(line2, "is not supported in this version");
     EXPECT_EQ(corners, "\xC9\xBB");
@@ -287,24 +294,21 @@ TEST_F(Selectors, CopyOfALayoutTakesItsBodyAndAnEighteenthIsRefused) {
 }
 
 TEST_F(Selectors, StoreThatCannotTakeTheObjectRefusesWithNothingAdded) {
-    // Fill the store up to a few bytes short of a new font of the Default Font's height.
+    // Fill the store up to one byte short of a new font of the Default Font's height.
     uint32_t capacity = memory_map::library_capacity();
     uint32_t font = 3 + lib::font_payload(DEFAULT_HEIGHT);
     std::vector<Obj> objs = {{0x02, "Small", 8, 1}, {0x01, "Lay", 0, 1}};
-    uint32_t used = (3 + lib::font_payload(8)) + (3 + lib::LAYOUT_PAYLOAD) + 2;
-    uint32_t filler = capacity - used - font + 1;  // one byte too few left
-    while (filler > 0) {
-        uint32_t rec = filler > 0xF000 ? 0xF000 : filler;
-        objs.push_back({0x10, "filler", 0, 0, uint16_t(rec - 3 - 16)});
-        filler -= rec;
-    }
+    fill_up_to(objs, (3 + lib::font_payload(8)) + (3 + lib::LAYOUT_PAYLOAD) + 2, font - 1);
     lay(objs);
     ASSERT_EQ(lib::library_size() + font, capacity + 1);
     auto before = records();
     settings_block.current_font = 1;
     open_fonts();
     std::string shown;
-    run({k(key::ENTER), at([&] { shown = text(9, 22, 28); }), k(key::ESC)});
+    key(key::ENTER);
+    check([&] { shown = text(9, 22, 28); });
+    key(key::ESC);
+    run();
     EXPECT_EQ(shown, " The object library is full:");
     EXPECT_EQ(records().size(), before.size());
     EXPECT_EQ(lib::library_size() + font, capacity + 1) << "nothing half added";
@@ -317,8 +321,11 @@ TEST_F(Selectors, RenameOverwritesTheNameAndDeleteAsksFirst) {
     lay({{0x01, "One", 0, 1}, {0x81, "Two", 0, 2}, {0x01, "Three", 0, 3}});
     settings_block.current_layout = 1;
     open_keyboards();
-    std::vector<Step> v = {k(KEY_R), k(key::RIGHT), kc('x'), k(key::ENTER)};
-    run(v);  // Right first: the x goes in after the first character
+    key(KEY_R);
+    key(key::RIGHT);  // Right first: the x goes in after the first character
+    type("x");
+    key(key::ENTER);
+    run();
     EXPECT_EQ(names(0x01), (std::vector<std::string>{"One", "Txwo", "Three"}));
     EXPECT_EQ(of_kind(0x01)[1].kind, 0x81) << "the mark stays";
     keys_({KEY_D, key::ENTER});  // " &No " is the question's first button
@@ -353,9 +360,11 @@ TEST_F(Selectors, RenamingToAnExistingNameAsksAtOnce) {
         lay({{0x02, "Aa", 8, 1}, {0x02, "Bb", 8, 2}, {0x02, "Cc", 8, 3}});
         settings_block.current_font = 2;
         open_fonts();
-        std::vector<Step> v = {k(KEY_R), kc('A'), kc('a'), k(key::ENTER)};  // Cc -> Aa
-        for (uint16_t a : c.answer) v.push_back(a < 0x100 ? kc(char(a)) : k(a));
-        run(v);
+        key(KEY_R);
+        type("Aa");  // Cc -> Aa
+        key(key::ENTER);
+        for (uint16_t a : c.answer) a < 0x100 ? type(std::string(1, char(a))) : key(a);
+        run();
         EXPECT_EQ(names(0x02), c.expected);
         EXPECT_LE(settings_block.current_font, names(0x02).size());
     }
@@ -366,7 +375,7 @@ TEST_F(Selectors, DuplicateCheckAtStartRunsForLayoutsThenFonts) {
          {0x01, "Dup", 0, 3}});
     settings_block.current_font = 0;
     // Layouts: Cancel twice (the later ones go); fonts: Delete (the earlier one goes).
-    for (uint16_t key : {key::ESC, key::ESC, uint16_t(KEY_D)}) script.push_back(k(key));
+    for (uint16_t k : {key::ESC, key::ESC, uint16_t(KEY_D)}) key(k);
     shell::menus::menu_bar.current = shell::menus::BAR_FONTS;
     activate_current(&shell::menus::menu_bar, 0);
     start_in_font_selector();
@@ -383,16 +392,43 @@ TEST_F(Selectors, DuplicateCheckAtStartRunsForLayoutsThenFonts) {
 TEST_F(Selectors, CollisionQuestionNamesTheKindAndTheName) {
     lay({{0x01, "Twin", 0, 1}, {0x01, "Twin", 0, 2}});
     std::string first, second;
-    script.push_back(at([&] {
+    check([&] {
         // Centred: 42 wide, 8 rows; the body from column 2, row 2 of the window.
         first = text(9, 19, 38);
         second = text(10, 19, 37);
-    }));
-    script.push_back(k(key::ESC));
+    });
+    key(key::ESC);
     resolve_duplicate_names();
     EXPECT_EQ(first, "Keyboard: \"Twin            \"" + std::string(10, ' '));
     EXPECT_EQ(second, "Object with such name already exists.");
     EXPECT_EQ(names(0x01), std::vector<std::string>{"Twin"});
+}
+
+TEST_F(Selectors, LoadedFontsJoinTheListAndTheDuplicateCheck) {
+    sim::FakeDosFiles dos;
+    dos.attach(bios);
+    dos.add_dir("C:\\F");
+    std::vector<uint8_t> file(256 * 8, 0x5A);
+    dos.add_file("C:\\F\\NEW.FNT", file);
+    dos.add_file("C:\\F\\TWIN.FNT", file);
+    lay({{0x02, "TWIN", 8, 1}});
+    settings_block.current_font = 0;
+    open_fonts();
+    std::string list;
+    // F3 is Load; from the file list to the name field, a path typed, Alt-L loads.
+    for (const char* path : {"C:\\F\\new.fnt", "C:\\F\\TWIN.FNT"}) {
+        key(F3);
+        key(key::SHIFT_TAB);
+        type(path);
+        key(0x2600);
+    }
+    check([&] { list = entry(1); });
+    key(key::ESC);  // the name-collision question for the second TWIN: Cancel loses it
+    run();
+    EXPECT_EQ(list, " new             ");
+    EXPECT_EQ(names(0x02), (std::vector<std::string>{"TWIN", "new"}));
+    EXPECT_EQ(entry(2), " <<< New Font >>>");
+    EXPECT_EQ(settings_block.current_font, 0) << "the cursor kept";
 }
 
 TEST_F(Selectors, BlockModeTogglesTheLabelsByTabAndByRightClick) {
@@ -404,10 +440,10 @@ TEST_F(Selectors, BlockModeTogglesTheLabelsByTabAndByRightClick) {
     EXPECT_EQ(text(16, 20, 8), " Cut    ");
     EXPECT_EQ(text(18, 20, 8), " Paste  ");
     EXPECT_EQ(attr(16, 21), colour(ITEM_HIGHLIGHT + 8)) << "the hot letter stays C";
-    std::vector<Step> v = {{Step::right, 0, 1}};
-    add_click(v, 22, 18);
-    v.push_back({Step::right, 0, 0});
-    run(v);
+    right(true);
+    click(22, 18);
+    right(false);
+    run();
     EXPECT_EQ(text(16, 20, 8), " Copy   ");
     EXPECT_EQ(of_kind(0x08).size(), 0u) << "the right click only toggled";
 }
@@ -469,14 +505,14 @@ TEST_F(Selectors, MouseInTheAsciiTable) {
     open_fonts();
     click_at(33 + 2 * 4 - 1, 5);  // the cell left of code 0x14 belongs to it
     EXPECT_EQ(current_char, 0x14);
-    std::vector<Step> v = {{Step::right, 0, 1}};
-    add_click(v, 33 + 2 * 15, 4);  // right held: code 15 marked, the current one moves on
-    v.push_back({Step::right, 0, 0});
-    run(v);
+    right(true);
+    click(33 + 2 * 15, 4);  // right held: code 15 marked, the current one moves on
+    right(false);
+    run();
     EXPECT_TRUE(char_marked(15));
     EXPECT_EQ(current_char, 16);
-    EXPECT_EQ(mcol, 33);
-    EXPECT_EQ(mrow, 5) << "the pointer follows";
+    EXPECT_EQ(pointer_col, 33);
+    EXPECT_EQ(pointer_row, 5) << "the pointer follows";
     click_at(40, 20);  // the line: PgDn from 16 marks 16 down to... 15 is marked: only 16
     EXPECT_TRUE(char_marked(16));
     EXPECT_FALSE(char_marked(14));

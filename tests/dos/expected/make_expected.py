@@ -361,13 +361,20 @@ def keyboard_picture(canvas, half, col=31, row=4):
                     x += 1
 
 
-def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, char=0):
-    """The font or keyboard selector as it opens (the operations column focused or not)."""
+def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, char=0,
+             after_box=False):
+    """The font or keyboard selector as it opens (the operations column focused or not).
+    The focus moving to the column toggles the selection-colour swap (16 with 34, 8 with 9,
+    12 with 13). A plain message box shown before (after_box) applied the swap on opening
+    and again on closing, which left 8, 9, 12 and 13 as they were (its own palette swap of
+    2..13 went around it) but 16 with 34's colour: the toggle then gives 16 its own back."""
     global C
     saved = dict(C)
     for i in range(4):
         C[2 + i] = saved[35 + i]
-    if ops_focus:  # the selection-colour swap: 16 with 34, 8 with 9, 12 with 13
+    if after_box:
+        C[16], C[34] = C[34], C[16]
+    if ops_focus:
         for a, b in ((16, 34), (8, 9), (12, 13)):
             C[a], C[b] = C[b], C[a]
     canvas.window(DOUBLE, 0, 2, 30, 19, " Select Font " if font else " Select Keyboard ", shadow=False)
@@ -376,8 +383,8 @@ def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, 
     canvas.put(19, 22, 0xCF, C[3])
     on_new = current == len(objects)
     ops = FONT_OPS if font else KEYBOARD_OPS
-    # Edit, Scale, Load and Save wait for other parts; Delete, Rename and Save need an object.
-    off = {0, 3, 4} | ({5} if font else set()) | ({1, 2} if on_new else set())
+    # Edit and Scale wait for the editors; Delete, Rename and Save need an object.
+    off = {0} | ({5} if font else set()) | ({1, 2, 4} if on_new else set())
     for i, (row, text) in enumerate(ops):
         canvas.button(20, row, text, i == ops_current, disabled=i in off)
     if font:
@@ -437,10 +444,11 @@ def build():
     # has the focus; the operations column shows Edit as its current (never opened yet).
     make("fonts", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 0, False))
     # VESK /f: the operations column has the focus, normalised past the disabled buttons.
-    make("fonts_start", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 6, True))
+    make("fonts_start", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 3, True))
     # A font file named on the command line: added, current, the column on Delete.
+    # (The file that was no font showed its Wrong File box first.)
     make("fonts_loaded", lambda c: bar(c, 1), lambda c: selector(
-        c, True, SHIPPED_FONTS + [("NEW14", False)], 3, 1, True, height=14))
+        c, True, SHIPPED_FONTS + [("NEW14", False)], 3, 1, True, height=14, after_box=True))
     # VESK /k: Russian (layout index 1) under the cursor, its unshifted half in the picture.
     make("keyboards", lambda c: bar(c, 2), lambda c: selector(c, False, SHIPPED_LAYOUTS, 1, 0, False))
     make("bar_exit", lambda c: bar(c, 6))
