@@ -1,6 +1,7 @@
 // The selectors' operations: the buttons of the operations column and their keys, New,
 // Copy, Rename and Delete with their dialogs, marks for the driver, the block operations,
 // and the duplicate-name check.
+#include "data/panel_ids.h"
 #include "data/settings_block.h"
 #include "library/format.h"
 #include "library/store.h"
@@ -104,6 +105,7 @@ InputDialog name_dialog = {
 bool ask_name(const Selector& s, const char* title, uint8_t index, uint8_t out[lib::NAME_SIZE]) {
     object_name(s.kind, index, initial_name);
     name_window.title = title;
+    name_dialog.panel.help_id = title != s.rename_title ? 0 : &s == &fonts ? data::RENAME_FONT : data::RENAME_LAYOUT;
     name_accepted = false;
     open_panel(&name_dialog.panel);
     while (name_dialog.panel.flags & panel_flag::OPEN) dispatch_once();

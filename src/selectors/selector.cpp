@@ -2,6 +2,7 @@
 // column, the keys and mouse areas, focus and redrawing.
 #include "selectors/selector.h"
 
+#include "data/panel_ids.h"
 #include "data/settings_block.h"
 #include "library/format.h"
 #include "library/store.h"
@@ -85,9 +86,9 @@ constexpr uint8_t LIST_FLAGS = panel_flag::CALLBACKS | panel_flag::WINDOW | pane
 constexpr uint8_t OPS_FLAGS = panel_flag::CALLBACKS | panel_flag::KEYS;
 
 Panel keyboard_ops = {ops_after_open, ops_before_open, ops_on_close, 0, OPS_FLAGS, ops_keys,
-                      keyboard_op_items, 7, nullptr, nullptr, nullptr, 0};
+                      keyboard_op_items, 7, nullptr, nullptr, nullptr, 0, data::KEYBOARD_SELECTOR};
 Panel font_ops = {ops_after_open, ops_before_open, ops_on_close, 0, OPS_FLAGS, ops_keys,
-                  font_op_items, 8, nullptr, nullptr, nullptr, 0};
+                  font_op_items, 8, nullptr, nullptr, nullptr, 0, data::FONT_SELECTOR};
 
 void entry_enter(Panel* p, PanelItem*, uint16_t);
 
@@ -297,9 +298,10 @@ void entry_enter(Panel* p, PanelItem*, uint16_t) {
 }  // namespace
 
 Panel keyboard_list = {list_after_open, list_before_open, list_on_close, 0, LIST_FLAGS, list_keys,
-                       keyboard_entries, LIST_ROWS, &keyboard_window, nullptr, nullptr, 0};
+                       keyboard_entries, LIST_ROWS, &keyboard_window, nullptr, nullptr, 0,
+                       data::KEYBOARDS_MENU};
 Panel font_list = {list_after_open, list_before_open, list_on_close, 0, LIST_FLAGS, list_keys,
-                   font_entries, LIST_ROWS, &font_window, nullptr, nullptr, 0};
+                   font_entries, LIST_ROWS, &font_window, nullptr, nullptr, 0, data::FONTS_MENU};
 
 constinit Selector keyboards = {
     lib::KIND_LAYOUT, &settings_block.current_layout, "~<<New Keyboard>~>", "Keyboard: ",

@@ -15,6 +15,7 @@
 #include "platform/bios_data.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "selectors/ascii_table.h"
 #include "selectors/selector.h"
 #include "shell/menu_tree.h"
 #include "shell/options.h"
@@ -155,6 +156,8 @@ void start_environment(const EnvironmentStart& start) {
     }
     menus::menu_bar.current = start_menu;
     selectors::prepare_selectors();
+    // A help switch changes the cell height: the current font in block 1 follows it.
+    help::after_switch = selectors::show_current_font;
 
     if (settings_block.auto_about == data::option::ON) {
         display_on();  // the attribute controller shows nothing before this

@@ -1,7 +1,8 @@
 """The help window in DOSBox: F1 shrinks the cells to 8 lines and shows, below the 25 rows,
 the text of the help source for the selected item; it follows the selection, turns pages,
 gives the 14 or 16 lines back, starts on when the setting says so, and shows the English
-set once vesktool has put it in."""
+set once vesktool has put it in; the selectors' panels have their texts, and the font the
+selectors show in the second character set follows the cell height."""
 import os
 import re
 import subprocess
@@ -9,9 +10,9 @@ import tempfile
 import unittest
 
 from dosbox import require_vesk
-from envscript import LOWER, SNAP, key, run_environment
+from envscript import FONT1, LOWER, SNAP, key, run_environment
 from machines import DOSBOX, DOSBOX_X, on_machines
-from vesk_exe import HELP, SCREEN_MODE
+from vesk_exe import CURRENT_FONT, HELP, SCREEN_MODE, VeskExe
 
 HELP_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "help")
 # Documented colour table entries: help text 75, its highlight 76; the window is drawn with
@@ -82,8 +83,32 @@ class HelpWindow(unittest.TestCase):
         self.assertHelpShows(install, source_pages("helptext.txt", "DRIVER_MENU 0")[0], "Install Driver")
         # Uninstall is disabled without a resident driver: Down lands on Select Global Hotkeys.
         self.assertHelpShows(hotkeys, source_pages("helptext.txt", "DRIVER_MENU 2")[0], "Select Global Hotkeys")
-        self.assertHelpShows(fonts, source_pages("helptext.txt", "MENU_BAR 1")[0], "menu bar on Fonts")
+        # Right on the bar opens the neighbour's pull-down: the font selector's list.
+        self.assertHelpShows(fonts, source_pages("helptext.txt", "FONTS_MENU any")[0], "font selector")
         self.assertEqual(off.bda[0x85], 16, "F1 again: 16-line cells")
+
+    def test_the_selectors_have_their_texts(self):
+        exe = require_vesk()
+        script = [key("alt+f"), LOWER, key("right"), LOWER, key("esc"), key("alt+k"), LOWER,
+                  key("enter"), LOWER]
+        shots = run_environment(script, exe, settings={HELP: 1})
+        for shot, header in zip(shots, ["FONTS_MENU any", "FONT_SELECTOR any", "KEYBOARDS_MENU any",
+                                        "KEYBOARD_SELECTOR any"]):
+            self.assertHelpShows(shot, source_pages("helptext.txt", header)[0], header)
+
+    def test_the_font_shown_in_block_one_follows_the_cell_height(self):
+        exe = require_vesk()
+        _, r = run_environment([FONT1, key("f1"), FONT1], exe, with_result=True,
+                                   settings={HELP: 1, CURRENT_FONT: 2})
+        shipped = VeskExe.load(exe)
+        font = next(x for x in shipped.records() if x.name.startswith(b"Vesk:8x16"))
+        data = shipped.data
+        glyph = lambda c: bytes(data[font.offset + 21 + c * 16:font.offset + 21 + c * 16 + 16])  # noqa: E731
+        on, off = r.file("FONT00.BIN"), r.file("FONT01.BIN")
+        for c in (0x41, 0xE0):
+            # 8-line cells with help on: the middle 8 rows; 16-line cells: the whole glyph.
+            self.assertEqual(on[c * 32:c * 32 + 32], glyph(c)[4:12] + bytes(24))
+            self.assertEqual(off[c * 32:c * 32 + 32], glyph(c) + bytes(16))
 
     def test_ega_mode_gets_its_14_lines_back(self):
         exe = require_vesk()
