@@ -18,7 +18,8 @@ constexpr uint16_t CLIP_HEADER = NAME_SIZE + 4;
 FarPtr glyph(FarPtr font, uint8_t height, uint8_t code) { return font + 2 + uint32_t(code) * height; }
 
 void zero_far(FarPtr p, uint16_t n) {
-    for (uint16_t i = 0; i < n; ++i) (p + i).write8(0);
+    uint16_t seg = p.seg(), off = p.off();
+    while (n--) platform::poke8(seg, off++, 0);
 }
 
 uint16_t mark_count() {
@@ -70,9 +71,9 @@ void block_put(uint8_t index, uint8_t k, bool insert) {
     if (n) {
         uint8_t hc = uint8_t(clip.data.read16());
         if (insert) {
+            // Glyphs k .. e-1 move up so that e-1 lands on 255; those beyond are lost.
             uint16_t e = 256 - n > k + 1 ? 256 - n : k + 1;
-            uint16_t by = 256 - e;
-            for (uint16_t j = e; by && j-- > k;) far_move(glyph(font, hf, uint8_t(j + by)), glyph(font, hf, uint8_t(j)), hf);
+            far_move(glyph(font, hf, uint8_t(k + 256 - e)), glyph(font, hf, k), uint16_t((e - k) * hf));
         }
         uint8_t rows = hc < hf ? hc : hf;
         for (uint16_t i = 0; i < n && k + i < 256; ++i) {
