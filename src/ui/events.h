@@ -51,7 +51,9 @@ struct EventRecord {
     PanelItem* item;
 };
 
-constexpr uint8_t EVENT_POOL_SIZE = 120;
+// The open font selector with its operations column and the menu bar take about 110
+// records; a file selector or editor opened from there runs on a private list behind them.
+constexpr uint8_t EVENT_POOL_SIZE = 160;
 
 void reset_events();
 // Appends a record; nullptr when the pool is full (nothing is written then).

@@ -33,11 +33,12 @@ struct SelectorFixture : ScriptedUi {
     static constexpr uint8_t DEFAULT_HEIGHT = 16;
 
     data::SettingsBlock saved_settings;
+    bool settings_saved = false;  // table tests call SetUp again for each case
     FarPtr store = FarPtr::at(memory_map::library_store());
 
     void SetUp() override {
         ScriptedUi::SetUp();
-        saved_settings = data::settings_block;
+        if (!settings_saved) saved_settings = data::settings_block, settings_saved = true;
         data::settings_block = data::default_settings();
         lib::set_store(store);
         using namespace selectors;

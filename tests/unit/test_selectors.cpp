@@ -7,6 +7,7 @@
 #include "platform/host/fake_dos_files.h"
 #include "selector_fixture.h"
 #include "selectors/ascii_table.h"
+#include "selectors/object_files.h"
 #include "selectors/objects.h"
 
 namespace {
@@ -97,6 +98,7 @@ TEST_F(Selectors, UpAndDownSkipBlanksAndWrapWithOneEighteenAndNineteenEntries) {
         {17, 17, {key::DOWN}, 0},                    // from New over the blank row 19
         {17, 0, {key::UP}, 17},                      // to New, over the blank
         {17, 16, {key::DOWN, key::DOWN}, 0},
+        {17, 3, {key::HOME, key::END, key::PGUP, key::PGDN}, 3},
         {18, 18, {key::DOWN}, 0},                    // 19 entries: no blank at all
         {18, 0, {key::UP}, 18},
         {18, 5, {key::HOME, key::END, key::PGUP, key::PGDN}, 5},  // no list moves
@@ -429,6 +431,36 @@ TEST_F(Selectors, LoadedFontsJoinTheListAndTheDuplicateCheck) {
     EXPECT_EQ(names(0x02), (std::vector<std::string>{"TWIN", "new"}));
     EXPECT_EQ(entry(2), " <<< New Font >>>");
     EXPECT_EQ(settings_block.current_font, 0) << "the cursor kept";
+}
+
+TEST_F(Selectors, FileSelectorFromTheOperationsColumnGetsAllItsEventRecords) {
+    sim::FakeDosFiles dos;
+    dos.attach(bios);
+    dos.add_dir("C:\\F");
+    lay(fonts_named(2));
+    settings_block.current_font = 0;
+    // The records the file selector registers when nothing else is there.
+    uint8_t alone = 0;
+    ui::reset_events();
+    check([&] { alone = event_count(); });
+    key(key::ESC);
+    load_fonts_dialog();
+    ASSERT_GT(alone, 0);
+    // Now below it: the environment's eight global keys, the menu bar, the font selector
+    // with its operations column focused.
+    ui::reset_events();
+    for (uint16_t k = 0; k < 8; ++k) register_key(uint16_t(0x3B00 + k), do_nothing_event, nullptr);
+    shell::menus::menu_bar.flags &= uint8_t(~panel_flag::OPEN);
+    open_root_panel(&shell::menus::menu_bar);
+    keys_({key::ALT_F, key::RIGHT});
+    ASSERT_TRUE(ops_open(fonts));
+    uint8_t loaded = 0;
+    key(F3);
+    check([&] { loaded = event_count(); });
+    key(key::ESC);
+    run();
+    EXPECT_EQ(loaded, alone) << "no record of the file selector was dropped";
+    EXPECT_TRUE(ops_open(fonts)) << "back in the operations column";
 }
 
 TEST_F(Selectors, BlockModeTogglesTheLabelsByTabAndByRightClick) {
