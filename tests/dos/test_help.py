@@ -84,7 +84,8 @@ class HelpWindow(unittest.TestCase):
         # Uninstall is disabled without a resident driver: Down lands on Select Global Hotkeys.
         self.assertHelpShows(hotkeys, source_pages("helptext.txt", "DRIVER_MENU 2")[0], "Select Global Hotkeys")
         # Right on the bar opens the neighbour's pull-down: the font selector's list.
-        self.assertHelpShows(fonts, source_pages("helptext.txt", "FONTS_MENU any")[0], "font selector")
+        # (The Fonts pull-down's record is an alias of the font selector's.)
+        self.assertHelpShows(fonts, source_pages("helptext.txt", "FONT_SELECTOR any")[0], "font selector")
         self.assertEqual(off.bda[0x85], 16, "F1 again: 16-line cells")
 
     def test_the_selectors_have_their_texts(self):
@@ -92,7 +93,9 @@ class HelpWindow(unittest.TestCase):
         script = [key("alt+f"), LOWER, key("right"), LOWER, key("esc"), key("alt+k"), LOWER,
                   key("enter"), LOWER]
         shots = run_environment(script, exe, settings={HELP: 1})
-        for shot, header in zip(shots, ["FONTS_MENU any", "FONT_SELECTOR any", "KEYBOARDS_MENU any",
+        # The pull-downs' records are aliases of the selectors': the list and the operations
+        # column show the same text.
+        for shot, header in zip(shots, ["FONT_SELECTOR any", "FONT_SELECTOR any", "KEYBOARD_SELECTOR any",
                                         "KEYBOARD_SELECTOR any"]):
             self.assertHelpShows(shot, source_pages("helptext.txt", header)[0], header)
 
