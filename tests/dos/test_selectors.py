@@ -1,4 +1,4 @@
-"""The font and keyboard selectors in DOSBox under scripted keys and mouse: the screens of
+"""The font and keyboard selectors in DOSBox 0.74 and DOSBox-X under scripted keys and mouse: the screens of
 Alt-F, Alt-K, VESK /f and VESK /k; marks for the driver and character marks saved with
 Ctrl-F2, back after a restart and, after VESK /i, in the driver's font; New, Rename, Delete
 and the block operations between fonts of different heights; the duplicate-name question at
@@ -15,7 +15,8 @@ import sys
 import unittest
 
 from dosbox import Screen, ScreenAssertions, require_vesk
-from envscript import FONT, SNAP, click, font_block, idle, key, keys, move, right, run_environment, test_copy
+from envscript import FONT, SNAP, click, font_block, key, right, run_environment, test_copy
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import CURRENT_FONT, CURRENT_LAYOUT, VeskExe  # noqa: E402
@@ -65,6 +66,7 @@ def record(kind, name, payload):
     return struct.pack("<HB", 16 + len(payload), kind) + name.ljust(16).encode() + payload
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class Selectors(ScreenAssertions, unittest.TestCase):
     def check(self, shots, names):
         self.assertEqual(len(shots), len(names), "snapshots taken")
