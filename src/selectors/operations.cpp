@@ -9,7 +9,6 @@
 #include "selectors/char_marks.h"
 #include "selectors/font_block.h"
 #include "selectors/keyboard_picture.h"
-#include "selectors/object_files.h"
 #include "selectors/objects.h"
 #include "selectors/parts.h"
 #include "selectors/tool_links.h"
@@ -156,20 +155,17 @@ void op_delete(Panel* p, PanelItem*, uint16_t) {
 // The file dialogs: a load may add objects (and names that need the duplicate check).
 void op_load(Panel* p, PanelItem*, uint16_t) {
     Selector& s = selector_of(p);
-    if (&s == &fonts)
-        load_fonts_dialog();
-    else
-        load_layouts_dialog();
+    bool (*load)() = &s == &fonts ? tool_links.load_fonts : tool_links.load_layouts;
+    if (!load) return;
+    load();
     rebuild_selector(s);
 }
 
 void op_save(Panel* p, PanelItem*, uint16_t) {
     Selector& s = selector_of(p);
-    if (on_new_entry(s)) return;
-    if (&s == &fonts)
-        save_font_dialog(*s.cursor);
-    else
-        save_layout_dialog(*s.cursor);
+    void (*save)(uint8_t) = &s == &fonts ? tool_links.save_font : tool_links.save_layout;
+    if (!save || on_new_entry(s)) return;
+    save(*s.cursor);
     refresh(s);
 }
 

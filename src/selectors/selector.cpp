@@ -362,7 +362,9 @@ void update_ops(Selector& s) {
         bool off;
         switch (i) {
             case OP_EDIT: off = !(font ? tool_links.font_editor : tool_links.keyboard_editor); break;
-            case OP_DELETE: case OP_RENAME: case OP_SAVE: off = on_new; break;
+            case OP_DELETE: case OP_RENAME: off = on_new; break;
+            case OP_LOAD: off = !(font ? tool_links.load_fonts : tool_links.load_layouts); break;
+            case OP_SAVE: off = on_new || !(font ? tool_links.save_font : tool_links.save_layout); break;
             case OP_SCALE: off = font && !tool_links.scale_font; break;
             default: off = false;
         }

@@ -3,6 +3,7 @@
 // exists. A null entry leaves its button disabled and its keys doing nothing, so nothing is
 // offered that is not there.
 #pragma once
+#include <stdint.h>
 
 namespace selectors {
 
@@ -17,8 +18,15 @@ struct ToolLinks {
     // Draws the current layout's settings into the State Window box (below the keyboard
     // picture); called whenever the keyboard selector's cursor moves.
     void (*state_box)();
+    // The file dialogs of " Load " (F3) and " Save " (F2), selectors/object_files.h: a load
+    // returns whether the library changed (the list is rebuilt after it either way), a save
+    // gets the object's index among its kind.
+    bool (*load_fonts)();
+    void (*save_font)(uint8_t font);
+    bool (*load_layouts)();
+    void (*save_layout)(uint8_t layout);
 };
 
-extern const ToolLinks tool_links;
+extern ToolLinks tool_links;
 
 }  // namespace selectors

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 from dosbox import require_vesk
-from envscript import FONT1, LOWER, SNAP, key, run_environment
+from envscript import LOWER, SNAP, font_block, key, run_environment
 from machines import DOSBOX, DOSBOX_X, on_machines
 from vesk_exe import CURRENT_FONT, HELP, SCREEN_MODE, VeskExe
 
@@ -101,7 +101,7 @@ class HelpWindow(unittest.TestCase):
 
     def test_the_font_shown_in_block_one_follows_the_cell_height(self):
         exe = require_vesk()
-        _, r = run_environment([FONT1, key("f1"), FONT1], exe, with_result=True,
+        _, r = run_environment([font_block(1), key("f1"), font_block(1)], exe, with_result=True,
                                    settings={HELP: 1, CURRENT_FONT: 2})
         shipped = VeskExe.load(exe)
         font = next(x for x in shipped.records() if x.name.startswith(b"Vesk:8x16"))
