@@ -383,6 +383,34 @@ class TooLittleMemory(unittest.TestCase):
             self.assertEqual(res.vectors[v], bios_vectors()[v], hex(v))
 
 
+    def test_a_short_move_up_installs(self):
+        # Installation first moves the program to the top of the free area. With little more
+        # free memory than it needs the move is short, and the copy, which runs top down,
+        # overwrites the old program from the distance on while its loop still runs: its
+        # code and the stack it took must not lie there. From 84 KB above what VESK needs to
+        # start (as in the test above) down to that, in steps of 4 KB, every run installs or
+        # refuses, and uninstalls what it installed.
+        exe = VeskExe.load(require_vesk())
+        leaves = [exe.need_paras + 0x30 + 0x100 * i for i in reversed(range(22))]
+        commands = []
+        for x in leaves:
+            commands += [f"EATMEM {x:X}", "VESK /i", "VESK /u"]
+        r = run_and_dump(commands, files={"VESK.EXE": require_vesk()}, timeout=120)
+        outcomes = []
+        for i, x in enumerate(leaves):
+            screen = r.screens[3 * i + 1].text()
+            installed = "Now stays resident" in screen
+            refused = "Not enough free memory for the driver. Nothing was installed." in screen
+            with self.subTest(free=hex(x)):
+                self.assertTrue(installed or refused, screen)
+                if installed:
+                    self.assertIn("Successfully uninstalled.", r.screens[3 * i + 2].text())
+            outcomes.append(installed)
+        self.assertTrue(outcomes[0], "installs with the most memory")
+        self.assertFalse(outcomes[-1], "refuses with the least")
+        self.assertEqual(outcomes, sorted(outcomes, reverse=True), "installs down to a limit")
+
+
 @on_machines(DOSBOX, DOSBOX_X)
 class LeaveReleaseInfo(unittest.TestCase):
     """The shipped setting: the block goes resident through a keep call made for a program

@@ -4,12 +4,16 @@
 ; Copies paras paragraphs from our program prefix (vesk_psp_segment) to new_psp, top
 ; paragraph first, with interrupts off; this call's own frame is part of the copy, so
 ; returning from it works at the new place. Then CS, DS, ES and SS move by the distance.
+; A move up by D paragraphs overwrites the old copy from D paragraphs above the prefix on
+; while the loop still runs there: this code lies at the start of the code segment (section
+; .text.low, linked behind the entry), and the installer never moves by less than the image
+; bound, far more than these first paragraphs; the old stack is not read after the copy.
 BITS 16
 CPU 386
 
 extern vesk_psp_segment
 
-section .text
+section .text.low progbits alloc exec nowrite align=1
 
 global vesk_relocate
 vesk_relocate:
@@ -23,8 +27,9 @@ vesk_relocate:
     pushf
     cli
     cld
-    push ds
-    push es
+    ; The data segment in a register: a move up by less than the program's size overwrites
+    ; the old stack before the loop ends, so nothing is taken from it after the copy.
+    mov bp, ds
 .copy:
     dec ecx
     mov ax, bx
@@ -41,8 +46,7 @@ vesk_relocate:
     movsd
     test ecx, ecx
     jnz .copy
-    pop es
-    pop ds
+    mov ds, bp
     ; distance in paragraphs, then every segment register we run on
     sub dx, bx
     mov ax, ds

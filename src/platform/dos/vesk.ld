@@ -29,6 +29,8 @@ SECTIONS
 {
     .text 0 : AT(0) {
         KEEP(*(.text.entry))
+        /* Code that must stay below what a short move up overwrites (relocate.asm). */
+        *(.text.low)
         EXCLUDE_FILE(*/help/about.cpp.o */help/greetings.cpp.o */help/thanks.cpp.o
                      */help/plasma.cpp.o */help/glyph_canvas.cpp.o */help/info_screen.cpp.o
                      */help/random.cpp.o
