@@ -66,6 +66,12 @@ code_check:
     lodsw
     rol dx, 1
     add dx, ax
+    test si, si                 ; with the overlay images it may pass 64 KB: on to the next
+    jnz .same
+    mov ax, ds
+    add ax, 0x1000
+    mov ds, ax
+.same:
     loop .sum
     cmp dx, bx
     je cpu_check

@@ -13,6 +13,8 @@ namespace {
 Id loaded = NONE;
 
 uint16_t sym(const char* s) { return uint16_t(reinterpret_cast<uintptr_t>(s)); }
+// The images lie behind the region and may end past 64 KB from the code segment's start.
+uint32_t lma(const char* s) { return uint32_t(reinterpret_cast<uintptr_t>(s)); }
 
 struct Image {
     const char* lma;  // offset in the load module, from the code segment's start
@@ -26,7 +28,7 @@ const Image images[] = {{nullptr, nullptr},
 void load(Id id) {
     if (id == NONE || id == loaded) return;
     FarPtr code = FarPtr::at(uint16_t(platform::psp_segment() + 0x10));  // CS: the load segment
-    far_move(code + sym(__overlay_region), code + sym(images[id].lma), sym(images[id].size));
+    far_move(code + sym(__overlay_region), code + lma(images[id].lma), sym(images[id].size));
     loaded = id;
 }
 

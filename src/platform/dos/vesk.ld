@@ -116,6 +116,7 @@ SECTIONS
 NOCROSSREFS(.ov_info .ov_files .ov_install)
 
 ASSERT(__code_size <= SEGMENT_BUDGET, "code segment over its budget of 56 KB")
+ASSERT(__code_words <= 0xFFFF, "code and overlay images past 128 KB: the start-up check sum counts words in CX")
 ASSERT(SIZEOF(.ov_info) <= OVERLAY_REGION_SIZE, "overlay 1 (information screens) larger than its region")
 ASSERT(SIZEOF(.ov_files) <= OVERLAY_REGION_SIZE, "overlay 2 (file dialogs) larger than its region")
 ASSERT(SIZEOF(.ov_install) <= OVERLAY_REGION_SIZE, "overlay 3 (installer) larger than its region")
