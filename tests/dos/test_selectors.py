@@ -14,7 +14,7 @@ import struct
 import sys
 import unittest
 
-from dosbox import Screen, ScreenAssertions, require_vesk, run_dos
+from dosbox import Screen, ScreenAssertions, require_vesk
 from envscript import FONT, SNAP, click, font_block, key, right, run_environment, test_copy
 from machines import DOSBOX, DOSBOX_X, on_machines
 
@@ -93,11 +93,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
                  key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
         second = [key("alt+f"), SNAP, key("esc"), key("alt+x"), key("y")]
         shots, r = run_environment(first + second, exe, files=files, with_result=True,
-                                   commands=["VESK", "VESK"])
-        # The installation in a DOS of its own, without the script's TSR in memory (with it,
-        # the free memory falls where VESK /i refuses itself as a damaged file).
-        files["VESK.EXE"] = r.file("VESK.EXE")
-        installed = run_dos(["VESK /i", "ROWFONT 14", "FONTCHK F.BIN"], files=files, timeout=60)
+                                   commands=["VESK", "VESK", "VESK /i", "ROWFONT 14", "FONTCHK F.BIN"])
         saved = VeskExe(r.file("VESK.EXE"))
         fonts = fonts_of(saved)
         self.assertEqual([(k, n) for k, n, _, _ in fonts],
@@ -112,8 +108,33 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         self.assertEqual(shot.attrs[5][3] & 0xF0, 0xE0, "the cursor entry selected")
         self.assertEqual(shot.attrs[4][35], TABLE_MARKED)
         # The driver was built from the saved file: a 14-line ROM font load brings its 8x14.
-        plane = installed.file("F.BIN")[:8192]
+        plane = r.file("F.BIN")[:8192]
         self.assertEqual(b"".join(plane[c * 32:c * 32 + 14] for c in range(256)), fonts[1][3])
+
+    def test_font_loaded_by_the_load_button_is_listed_marked_saved_and_installed(self):
+        exe = require_vesk()
+        files = fontchk_files()
+        if not files:
+            self.skipTest("FONTCHK.COM not built (RESIDENT_DOS_DIR)")
+        glyphs14 = bytes((i * 11 + 5) & 0xFF for i in range(256 * 14))
+        files["NEW14.FNT"] = glyphs14
+        # F3 opens the file selector; Shift-Tab goes to the name field, the name typed
+        # without its extension, Alt-L loads. The cursor stays at index 3: the new font.
+        first = [key("alt+f"), key("f3"), key("shift+tab"), *[key(c) for c in "new14"], key("alt+l"),
+                 SNAP, key("ins"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
+        second = [key("alt+f"), SNAP, key("esc"), key("alt+x"), key("y")]
+        shots, r = run_environment(first + second, exe, files=files, with_result=True,
+                                   commands=["VESK", "VESK", "VESK /i", "ROWFONT 14", "FONTCHK F.BIN"])
+        self.assertEqual(shots[0].chars[6][1:18], " new14           ", "named as typed")
+        self.assertEqual(shots[0].attrs[6][3], 0xE4, "current, not marked yet")
+        self.assertEqual(shots[0].chars[21][20:29], "Size:8x14")
+        self.assertEqual(shots[1].chars[6][1:18], " new14           ")
+        self.assertEqual(shots[1].attrs[6][3], ENTRY_MARKED, "marked after the restart")
+        saved = fonts_of(VeskExe(r.file("VESK.EXE")))
+        self.assertEqual(saved[3][:3], (0x82, b"new14", 14))
+        self.assertEqual(saved[3][3], glyphs14)
+        plane = r.file("F.BIN")[:8192]
+        self.assertEqual(b"".join(plane[c * 32:c * 32 + 14] for c in range(256)), glyphs14)
 
     def test_new_rename_delete_and_blocks_between_fonts_of_different_heights(self):
         exe = require_vesk()

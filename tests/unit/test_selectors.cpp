@@ -9,7 +9,6 @@
 #include "selectors/ascii_table.h"
 #include "selectors/object_files.h"
 #include "selectors/objects.h"
-#include "selectors/tool_links.h"
 
 namespace {
 
@@ -27,18 +26,6 @@ constexpr uint8_t ITEM = 6, ITEM_HIGHLIGHT = 10, SELECTED = 8, SELECTED_HIGHLIGH
 constexpr uint8_t SELECTED_OTHER = 9, BUTTON = 14, BUTTON_DISABLED = 15;
 // The selectors' own entries of the colour table (docs/architecture.md).
 constexpr uint8_t TABLE_CHAR = 72, TABLE_MARKED = 73, TABLE_CURRENT = 104, KEY = 81, SHIFT_SHOWN = 107;
-
-// The file dialogs linked to the Load and Save buttons for one test.
-struct FileDialogsLinked {
-    ToolLinks saved = tool_links;
-    FileDialogsLinked() {
-        tool_links.load_fonts = load_fonts_dialog;
-        tool_links.save_font = save_font_dialog;
-        tool_links.load_layouts = load_layouts_dialog;
-        tool_links.save_layout = save_layout_dialog;
-    }
-    ~FileDialogsLinked() { tool_links = saved; }
-};
 
 struct Selectors : SelectorFixture {
     void open_fonts() {
@@ -145,7 +132,9 @@ TEST_F(Selectors, EnterFocusesTheOperationsColumnAndLeftRightMoveTheFocus) {
     EXPECT_EQ(entry_attr(0, 3), colour(SELECTED_HIGHLIGHT + 1));
     keys_({key::DOWN});
     EXPECT_EQ(fonts.ops->current, OP_RENAME);
-    keys_({key::DOWN});  // Load and Save (no file dialogs linked), Scale (no scaler): skipped
+    keys_({key::DOWN});
+    EXPECT_EQ(fonts.ops->current, OP_LOAD);
+    keys_({key::DOWN, key::DOWN});  // Save, then Scale (no scaler yet): skipped
     EXPECT_EQ(fonts.ops->current, OP_TAKE);
     keys_({key::LEFT});
     EXPECT_FALSE(ops_open(fonts));
@@ -164,18 +153,12 @@ TEST_F(Selectors, OperationsNeedingAnObjectAreDisabledOnTheNewEntry) {
     open_keyboards();
     EXPECT_FALSE(disabled(keyboards, OP_DELETE));
     EXPECT_FALSE(disabled(keyboards, OP_RENAME));
-    EXPECT_TRUE(disabled(keyboards, OP_LOAD)) << "no file dialogs linked";
-    EXPECT_TRUE(disabled(keyboards, OP_SAVE)) << "no file dialogs linked";
+    EXPECT_FALSE(disabled(keyboards, OP_LOAD));
+    EXPECT_FALSE(disabled(keyboards, OP_SAVE));
     EXPECT_EQ(attr(6, 22), colour(BUTTON)) << "Delete drawn enabled";
     keys_({key::DOWN});  // the New entry
     for (uint8_t op : {OP_DELETE, OP_RENAME, OP_SAVE}) EXPECT_TRUE(disabled(keyboards, op)) << int(op);
-    {
-        FileDialogsLinked linked;  // Save stays disabled on the New entry, Load does not
-        update_ops(keyboards);
-        EXPECT_TRUE(disabled(keyboards, OP_SAVE));
-        EXPECT_FALSE(disabled(keyboards, OP_LOAD));
-    }
-    update_ops(keyboards);
+    EXPECT_FALSE(disabled(keyboards, OP_LOAD));
     EXPECT_FALSE(disabled(keyboards, OP_COPY));
     EXPECT_EQ(attr(6, 22), colour(BUTTON_DISABLED)) << "Delete drawn disabled";
     keys_({KEY_D, F8, KEY_R, F6});  // nothing happens
@@ -429,7 +412,6 @@ TEST_F(Selectors, CollisionQuestionNamesTheKindAndTheName) {
 }
 
 TEST_F(Selectors, LoadedFontsJoinTheListAndTheDuplicateCheck) {
-    FileDialogsLinked linked;
     sim::FakeDosFiles dos;
     dos.attach(bios);
     dos.add_dir("C:\\F");
@@ -457,7 +439,6 @@ TEST_F(Selectors, LoadedFontsJoinTheListAndTheDuplicateCheck) {
 }
 
 TEST_F(Selectors, FileSelectorFromTheOperationsColumnGetsAllItsEventRecords) {
-    FileDialogsLinked linked;
     sim::FakeDosFiles dos;
     dos.attach(bios);
     dos.add_dir("C:\\F");

@@ -383,9 +383,8 @@ def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, 
     canvas.put(19, 22, 0xCF, C[3])
     on_new = current == len(objects)
     ops = FONT_OPS if font else KEYBOARD_OPS
-    # Edit and Scale wait for the editors, Load and Save for the file dialogs; Delete and
-    # Rename need an object.
-    off = {0, 3, 4} | ({5} if font else set()) | ({1, 2} if on_new else set())
+    # Edit and Scale wait for the editors; Delete, Rename and Save need an object.
+    off = {0} | ({5} if font else set()) | ({1, 2, 4} if on_new else set())
     for i, (row, text) in enumerate(ops):
         canvas.button(20, row, text, i == ops_current, disabled=i in off)
     if font:
@@ -445,7 +444,7 @@ def build():
     # has the focus; the operations column shows Edit as its current (never opened yet).
     make("fonts", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 0, False))
     # VESK /f: the operations column has the focus, normalised past the disabled buttons.
-    make("fonts_start", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 6, True))
+    make("fonts_start", lambda c: bar(c, 1), lambda c: selector(c, True, SHIPPED_FONTS, 3, 3, True))
     # A font file named on the command line: added, current, the column on Delete.
     # (The file that was no font showed its Wrong File box first.)
     make("fonts_loaded", lambda c: bar(c, 1), lambda c: selector(
