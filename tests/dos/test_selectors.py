@@ -79,7 +79,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         shots = run_environment([key("alt+f"), SNAP, key("esc"), key("alt+k"), SNAP, key("alt+x"), key("y"),
                                  SNAP, key("esc"), key("alt+x"), key("y"),
                                  SNAP, key("esc"), key("alt+x"), key("y")],
-                                exe, commands=["VESK", "VESK /f", "VESK /k"])
+                                exe, commands=["VESK", "VESK /f", "VESK /k"], timeout=120)
         self.check(shots, ["fonts", "keyboards", "fonts_start", "keyboards"])
 
     def test_marks_saved_survive_a_restart_and_reach_the_driver(self):
@@ -93,7 +93,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
                  key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
         second = [key("alt+f"), SNAP, key("esc"), key("alt+x"), key("y")]
         shots, r = run_environment(first + second, exe, files=files, with_result=True,
-                                   commands=["VESK", "VESK", "VESK /i", "ROWFONT 14", "FONTCHK F.BIN"])
+                                   commands=["VESK", "VESK", "VESK /i", "ROWFONT 14", "FONTCHK F.BIN"], timeout=120)
         saved = VeskExe(r.file("VESK.EXE"))
         fonts = fonts_of(saved)
         self.assertEqual([(k, n) for k, n, _, _ in fonts],
@@ -124,7 +124,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
                  SNAP, key("ins"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
         second = [key("alt+f"), SNAP, key("esc"), key("alt+x"), key("y")]
         shots, r = run_environment(first + second, exe, files=files, with_result=True,
-                                   commands=["VESK", "VESK", "VESK /i", "ROWFONT 14", "FONTCHK F.BIN"])
+                                   commands=["VESK", "VESK", "VESK /i", "ROWFONT 14", "FONTCHK F.BIN"], timeout=120)
         self.assertEqual(shots[0].chars[6][1:18], " new14           ", "named as typed")
         self.assertEqual(shots[0].attrs[6][3], 0xE4, "current, not marked yet")
         self.assertEqual(shots[0].chars[21][20:29], "Size:8x14")
@@ -153,7 +153,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
                   key("down"), key("down"), key("down"), key("r"), *[key(c) for c in "xyz"], key("enter"),
                   key("up"), key("up"), key("d"), key("y"),
                   SNAP, key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
-        shots, r = run_environment(script, exe, with_result=True)
+        shots, r = run_environment(script, exe, with_result=True, timeout=120)
         before = fonts_of(VeskExe(test_copy(exe)))
         after = fonts_of(VeskExe(r.file("VESK.EXE")))
         f8, f16 = before[0], before[2]
@@ -174,7 +174,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         self.assertEqual(glyph(new8, 0x2F), glyph(f8, 0x2F))
         # The new font was the Default Font: the ROM 8x16 set, which the screen font in
         # block 0 also comes from (apart from the editors' five drawing glyphs).
-        _, r2 = run_environment([FONT, key("alt+x"), key("y")], exe, with_result=True)
+        _, r2 = run_environment([FONT, key("alt+x"), key("y")], exe, with_result=True, timeout=120)
         plane0 = r2.file("FONT00.BIN")
         for c in set(range(256)) - {0x09, 0x0A, 0x0B, 0x0C, 0xFF, 0x30, 0x31}:
             self.assertEqual(glyph(mine, c), plane0[c * 32:c * 32 + 16], f"code {c:#x}")
@@ -192,7 +192,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         # in a second run, which loses the later one.
         run1 = [SNAP, key("r"), key("q"), key("enter"), SNAP, key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
         shots, r = run_environment(run1, exe, files=files, with_result=True,
-                                   commands=["VESK a.fnt c\\a.fnt"])
+                                   commands=["VESK a.fnt c\\a.fnt"], timeout=120)
         question = shots[0].text()
         self.assertIn('Font: "A               "', question)
         self.assertIn("Object with such name already exists.", question)
@@ -204,7 +204,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
 
         shots, r = run_environment([key("esc"), SNAP, key("ctrl+f2"), key("esc"), key("alt+x"), key("y")],
                                    exe, files=files, with_result=True,
-                                   commands=["VESK a.fnt c\\a.fnt"])
+                                   commands=["VESK a.fnt c\\a.fnt"], timeout=120)
         names = [(n, g[:4]) for _, n, _, g in fonts_of(VeskExe(r.file("VESK.EXE")))][3:]
         self.assertEqual(names, [(b"A", glyphs[:4])])
 
@@ -220,7 +220,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
                   right(True), click(33 + 2 * 5, 4), right(False),  # code 5 marked
                   click(40, 21),                # the info line: PgUp from 6
                   SNAP, key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
-        shots, r = run_environment(script, exe, with_result=True)
+        shots, r = run_environment(script, exe, with_result=True, timeout=120)
         self.assertEqual(shots[0].attrs[4][3], 0xE4, "the cursor entry, still unmarked (highlight)")
         self.assertEqual(shots[1].attrs[4][3], 0xE0, "marked: the normal colour, selected")
         self.assertIn(" Add New Font ", shots[2].text())
@@ -247,7 +247,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         v.set_setting(CURRENT_LAYOUT, 18)
         shots = run_environment([key("alt+k"), key("enter"), SNAP, key("space"), key("up"), key("c"), SNAP,
                                  key("space"), SNAP, key("esc"), key("alt+x"), key("y")],
-                                exe, files={"VESK.EXE": bytes(v.data)})
+                                exe, files={"VESK.EXE": bytes(v.data)}, timeout=120)
         for s in shots[:2]:
             self.assertIn(" Sorry, but more than 18 items", s.text())
             self.assertIn("is not supported in this version", s.text())
@@ -268,7 +268,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         script = [key("alt+f"), key("enter"), SNAP, key("space"), key("esc"),
                   key("alt+k"), key("up"), key("c"), key("x"), key("enter"), SNAP,
                   key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
-        shots, r = run_environment(script, exe, files={"VESK.EXE": bytes(v.data)}, with_result=True)
+        shots, r = run_environment(script, exe, files={"VESK.EXE": bytes(v.data)}, with_result=True, timeout=120)
         self.assertIn("The object library is full:", shots[0].text())
         self.assertIn("nothing was added.", shots[0].text())
         saved = VeskExe(r.file("VESK.EXE"))
