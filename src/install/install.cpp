@@ -132,7 +132,7 @@ uint16_t measure_speed() {
 void hook_vector(uint8_t n, FarAddr handler, uint16_t save_seg, uint16_t save_off) {
     uint16_t vec = vector_off(n);
     FarAddr v = platform::peek32(0, vec);
-    TraceResult t = trace_chain(n);
+    TraceResult t = overlaid::trace_chain(n, 0);
     platform::irq_disable();
     if (!t.location.found || t.location.at == far_addr(0, vec)) {
         platform::poke32(save_seg, save_off, v);
@@ -260,8 +260,8 @@ Removal overlaid::uninstall_driver(bool from_environment) {
     uint8_t int_trace = settings.int_trace, release_info = settings.release_info;
     settings.int_trace = data::option::ON_FIRST_ON;
     settings.release_info = data::option::RELEASE_INFO_DELETE;
-    TraceResult keyboard = trace_chain(0x09, seg);
-    TraceResult video = trace_chain(0x10, seg);
+    TraceResult keyboard = overlaid::trace_chain(0x09, seg);
+    TraceResult video = overlaid::trace_chain(0x10, seg);
     settings.int_trace = int_trace;
     settings.release_info = release_info;
 

@@ -125,7 +125,7 @@ void trace_step(platform::TrapFrame& f) {
     if (op == OP_IRET) set_trap_flag(f.ss, uint16_t(sp + 10));
 }
 
-TraceResult trace_chain(uint8_t n, uint16_t unlink_target) {
+TraceResult overlaid::trace_chain(uint8_t n, uint16_t unlink_target) {
     const auto& settings = data::settings_block;
     if (settings.int_trace == data::option::ON_FIRST_OFF || settings.release_info == data::option::RELEASE_INFO_LEAVE)
         return {{false, 0}, false};

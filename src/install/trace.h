@@ -30,6 +30,9 @@ struct TraceResult {
 // control reaches the segment unlink_target. With IntTrace OFF or Release Info = Leave it does
 // nothing and finds nothing.
 TraceResult trace_chain(uint8_t n, uint16_t unlink_target = 0);
+namespace overlaid {
+TraceResult trace_chain(uint8_t n, uint16_t unlink_target);  // in the installer's overlay, behind the gate
+}
 
 // The single-step handler, called for every trap while a trace runs.
 void trace_step(platform::TrapFrame& f);

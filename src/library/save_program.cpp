@@ -144,7 +144,7 @@ uint32_t program_file_size() {
     return progfile::HEADER_SIZE + progfile::load_module_size(loc) + library_bytes();
 }
 
-SaveResult save_program_file(const char* program_path) {
+SaveResult overlaid::save_program_file(const char* program_path) {
     // The block clipboard is temporary and never reaches the file.
     Found clip = library_find(KIND_CLIPBOARD, 0);
     if (clip.found) library_delete(clip.data);

@@ -12,6 +12,9 @@ enum class SaveResult : uint8_t { saved, read_only, failed };
 // touched at all. The new file gets the old one's attributes. Temporary files are created
 // only under names nothing has, so no other file is ever overwritten or deleted.
 SaveResult save_program_file(const char* program_path);
+namespace overlaid {
+SaveResult save_program_file(const char* program_path);  // in the file dialogs' overlay, behind the gate
+}
 
 // Bytes of the file save_program_file writes for the present library.
 uint32_t program_file_size();

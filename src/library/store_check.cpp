@@ -37,7 +37,7 @@ bool measure(const char* path, LibraryFile& f) {
 
 }  // namespace
 
-CheckResult check_store_against(const char* program_path) {
+CheckResult overlaid::check_store_against(const char* program_path) {
     LibraryFile f{};
     f.library_offset = memory_map::library_file_offset();
     f.capacity = memory_map::library_capacity();

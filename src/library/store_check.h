@@ -8,5 +8,8 @@ namespace lib {
 // counts, which DOS did not load, into the store behind the rest) and checks the store as
 // the library part of that file. A path that cannot be read leaves only the records to check.
 CheckResult check_store_against(const char* program_path);
+namespace overlaid {
+CheckResult check_store_against(const char* program_path);  // in the installer's overlay, behind the gate
+}
 
 }  // namespace lib

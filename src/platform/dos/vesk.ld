@@ -23,7 +23,7 @@ SEGMENT_BUDGET = 0xE000;
    DOS loads it, and overlay::Use (platform/overlay.h) copies it in. The region holds zeros in
    the file; Save Changes writes zeros there again. An object file named here belongs to one
    overlay; OVERLAY_REGION_SIZE must hold the largest. */
-OVERLAY_REGION_SIZE = 0x1C00;
+OVERLAY_REGION_SIZE = 0x2400;
 
 SECTIONS
 {
@@ -36,7 +36,9 @@ SECTIONS
                      */help/random.cpp.o
                      */ui/file_selector.cpp.o */ui/file_list.cpp.o */ui/drive_chooser.cpp.o
                      */selectors/object_files.cpp.o
-                     */install/install.cpp.o */install/image_builder.cpp.o */install/placement.cpp.o)
+                     */library/save_program.cpp.o
+                     */install/install.cpp.o */install/image_builder.cpp.o */install/placement.cpp.o
+                     */install/trace.cpp.o */library/file_check.cpp.o */library/store_check.cpp.o)
             *(.text .text.*)
         . = ALIGN(16);
     }
@@ -53,18 +55,23 @@ SECTIONS
         */help/info_screen.cpp.o(.text .text.*)
         */help/random.cpp.o(.text .text.*)
     }
-    /* 2: the file selector with the Load and Save dialogs of the selectors. */
+    /* 2: the file selector with the Load and Save dialogs of the selectors, and Save Changes. */
     .ov_files __overlay_region : AT(LOADADDR(.ov_info) + SIZEOF(.ov_info)) {
         */ui/file_selector.cpp.o(.text .text.*)
         */ui/file_list.cpp.o(.text .text.*)
         */ui/drive_chooser.cpp.o(.text .text.*)
         */selectors/object_files.cpp.o(.text .text.*)
+        */library/save_program.cpp.o(.text .text.*)
     }
-    /* 3: installing and removing the driver. */
+    /* 3: installing and removing the driver, chain tracing (also at start), the library check
+       at start. */
     .ov_install __overlay_region : AT(LOADADDR(.ov_files) + SIZEOF(.ov_files)) {
         */install/install.cpp.o(.text .text.*)
         */install/image_builder.cpp.o(.text .text.*)
         */install/placement.cpp.o(.text .text.*)
+        */install/trace.cpp.o(.text .text.*)
+        */library/file_check.cpp.o(.text .text.*)
+        */library/store_check.cpp.o(.text .text.*)
     }
     __overlay_images_end = LOADADDR(.ov_install) + SIZEOF(.ov_install);
     __ov_info_lma = LOADADDR(.ov_info);
