@@ -147,6 +147,10 @@ void start_environment(const EnvironmentStart& start) {
             display_on();
             message_box_naming(Box::invalid_font_file, path);
         }
+        if (loaded == lib::FontLoad::no_room) {
+            display_on();
+            message_box(Box::library_full);  // nothing was read or added
+        }
         if (loaded != lib::FontLoad::added) break;
         settings_block.current_font = before;
         start_menu = menus::BAR_FONTS;

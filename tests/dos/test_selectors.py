@@ -256,15 +256,7 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         # A store that cannot take one more font of 16 lines (the Default Font) but a layout.
         v = VeskExe(test_copy(exe))
         font = 3 + 18 + 256 * 16
-        room = library_capacity() - len(lib) - 2 - font + 1
-        fillers = b""
-        while room > 0:
-            n = min(room, 0xF000)
-            if 0 < room - n < 19:
-                n -= 19  # every record holds at least its header and name
-            fillers += record(0x10, "filler", bytes(n - 19))
-            room -= n
-        v.replace_library(lib + fillers + b"\x00\x00")
+        v.replace_library(lib + fillers(library_capacity() - len(lib) - 2 - font + 1) + b"\x00\x00")
         script = [key("alt+f"), key("enter"), SNAP, key("space"), key("esc"),
                   key("alt+k"), key("up"), key("c"), key("x"), key("enter"), SNAP,
                   key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
@@ -274,6 +266,34 @@ class Selectors(ScreenAssertions, unittest.TestCase):
         saved = VeskExe(r.file("VESK.EXE"))
         self.assertEqual(len(fonts_of(saved)), 3, "no font added")
         self.assertEqual([x.name.rstrip(b" ") for x in saved.records() if x.kind & 0x1F == LAYOUT_KIND][-1], b"x")
+
+
+    def test_a_command_line_font_the_store_cannot_take_is_refused_with_an_error_box(self):
+        # A store with room for a layout but not for a font read at its largest (32 lines).
+        exe = require_vesk()
+        v = VeskExe(test_copy(exe))
+        lib = b"".join(bytes(v.data[x.offset:x.offset + 3 + x.length]) for x in v.records())
+        v.replace_library(lib + fillers(library_capacity() - len(lib) - 2 - 4000) + b"\x00\x00")
+        font = bytes(range(256)) * 16
+        shots, r = run_environment([SNAP, key("enter"), SNAP, key("ctrl+f2"), key("alt+x"), key("y")], exe,
+                                   files={"VESK.EXE": bytes(v.data), "NEW.FNT": font},
+                                   commands=["VESK NEW.FNT"], with_result=True, timeout=120)
+        self.assertIn("The object library is full:", shots[0].text())
+        self.assertIn("nothing was added.", shots[0].text())
+        self.assertNotIn("library is full", shots[1].text(), "the environment goes on")
+        self.assertEqual(len(fonts_of(VeskExe(r.file("VESK.EXE")))), 3, "no font added")
+
+
+def fillers(room):
+    """Help-text records of `room` bytes in all, each at most 0xF000."""
+    out = b""
+    while room > 0:
+        n = min(room, 0xF000)
+        if 0 < room - n < 19:
+            n -= 19  # every record holds at least its header and name
+        out += record(0x10, "filler", bytes(n - 19))
+        room -= n
+    return out
 
 
 if __name__ == "__main__":
