@@ -1,0 +1,76 @@
+// Keyboard Editor operations on layout bodies, free of the screen.
+#include "kbdtools/layout_edit.h"
+
+namespace kbdtools {
+
+constinit const uint8_t key_scan[KEY_COUNT] = {
+    0x29, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x2B,  // ` 1 .. = \ .
+    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,              // Q .. ]
+    0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,                    // A .. '
+    0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35,                          // Z .. /
+};
+
+namespace {
+
+constexpr uint8_t ROW_START[PICTURE_ROWS + 1] = {0, 14, 26, 37, KEY_COUNT};
+
+uint8_t row_of(uint8_t index) {
+    uint8_t r = 0;
+    while (index >= ROW_START[r + 1]) ++r;
+    return r;
+}
+
+// Column j in row r, limited to the row's last key.
+uint8_t at(uint8_t r, uint8_t j) {
+    uint8_t last = uint8_t(ROW_START[r + 1] - ROW_START[r] - 1);
+    return uint8_t(ROW_START[r] + (j < last ? j : last));
+}
+
+}  // namespace
+
+uint8_t key_above(uint8_t index) {
+    uint8_t r = row_of(index);
+    if (r == 0) return index;
+    uint8_t j = uint8_t(index - ROW_START[r]);
+    return at(uint8_t(r - 1), r == 1 ? uint8_t(j + 1) : j);
+}
+
+uint8_t key_below(uint8_t index) {
+    uint8_t r = row_of(index);
+    if (r == PICTURE_ROWS - 1) return index;
+    uint8_t j = uint8_t(index - ROW_START[r]);
+    return at(uint8_t(r + 1), r == 0 && j > 0 ? uint8_t(j - 1) : j);
+}
+
+uint8_t key_left(uint8_t index) { return index == 0 ? uint8_t(KEY_COUNT - 1) : uint8_t(index - 1); }
+uint8_t key_right(uint8_t index) { return index == KEY_COUNT - 1 ? uint8_t(0) : uint8_t(index + 1); }
+
+uint8_t upper_case(uint8_t c, const uint8_t upcase[0x80]) {
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 0x20);
+    if (c >= 0x80) return upcase[c - 0x80];
+    return c;
+}
+
+uint8_t changed_case(uint8_t a, const uint8_t upcase[0x80]) {
+    uint8_t u = upper_case(a, upcase);
+    if (u != a) return u;
+    for (uint16_t b = 0; b < 0x100; ++b)
+        if (b != a && upper_case(uint8_t(b), upcase) == a) return uint8_t(b);
+    return a;
+}
+
+void swap_halves(uint8_t body[lib::LAYOUT_BODY], uint8_t index) {
+    uint8_t* lower = body + key_position(index);
+    uint8_t* upper = lower + lib::LAYOUT_HALF;
+    uint8_t c = *lower;
+    *lower = *upper;
+    *upper = c;
+}
+
+void blank_layout(uint8_t body[lib::LAYOUT_BODY], const res::LayoutSettings& settings) {
+    for (uint8_t i = 0; i < lib::LAYOUT_BODY; ++i) body[i] = ' ';
+    body[res::body_pos::ESC] = res::SETTINGS_MARKER;
+    res::encode_layout_settings(body, settings);
+}
+
+}  // namespace kbdtools
