@@ -44,8 +44,11 @@ struct CaptureFixture : UiFixture {
     int idle_polls = 0;
     bool mouse_read = false;
 
+    data::SettingsBlock saved_settings;
+
     void SetUp() override {
         UiFixture::SetUp();
+        saved_settings = settings_block;
         settings_block = data::default_settings();
         kbdtools::format_global_hotkeys();
         kbdtools::global_hotkeys_list.flags &= uint8_t(~ui::panel_flag::OPEN);
@@ -100,6 +103,8 @@ struct CaptureFixture : UiFixture {
         });
         ui::reset_mouse();
     }
+
+    void TearDown() override { settings_block = saved_settings; }
 
     // A keyboard byte arriving as a hardware interrupt.
     void interrupt(uint8_t b) {
