@@ -5,15 +5,14 @@
 
 #include "library/format.h"
 #include "resident/layout_settings.h"
+#include "selectors/keyboard_picture.h"
 
 namespace kbdtools {
 
-// The 47 character keys of the picture, numbered in picture order; rows 1 to 4 hold 14,
-// 12, 11 and 10 of them.
-constexpr uint8_t KEY_COUNT = 47;
+// The 47 character keys of the picture (selectors::picture_scan gives their scan codes),
+// numbered in picture order; rows 1 to 4 hold 14, 12, 11 and 10 of them.
+constexpr uint8_t KEY_COUNT = selectors::PICTURE_KEYS;
 constexpr uint8_t PICTURE_ROWS = 4;
-// Scan code of the key with index i; its layout position is the scan code - 1.
-extern const uint8_t key_scan[KEY_COUNT];
 
 // The key above or below, keeping the physical alignment (row 2 lies half a key right of
 // row 1); the same index in the first or last row.
@@ -31,7 +30,7 @@ uint8_t upper_case(uint8_t c, const uint8_t upcase[0x80]);
 uint8_t changed_case(uint8_t a, const uint8_t upcase[0x80]);
 
 // Layout position of a key in a half (0..52).
-inline uint8_t key_position(uint8_t index) { return uint8_t(key_scan[index] - 1); }
+inline uint8_t key_position(uint8_t index) { return uint8_t(selectors::picture_scan[index] - 1); }
 
 // Exchanges the key's characters of the two halves.
 void swap_halves(uint8_t body[lib::LAYOUT_BODY], uint8_t index);

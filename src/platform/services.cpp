@@ -91,6 +91,12 @@ void video_teletype(uint8_t ch, uint8_t page) {
     int_call(0x10, r);
 }
 
+void video_set_border(uint8_t colour) {
+    Regs r = regs(0x1001);
+    r.bh = colour;
+    int_call(0x10, r);
+}
+
 uint8_t video_ega_info_bl() {
     Regs r = regs(0x1200);
     r.bl = 0x10;

@@ -20,6 +20,8 @@ void video_load_rom_8x8(uint8_t block);
 void video_write_char_attr(uint8_t ch, uint8_t attr, uint8_t page, uint16_t count);
 // INT 10h AH=0Eh: AL char, BH page; teletype output.
 void video_teletype(uint8_t ch, uint8_t page);
+// INT 10h AX=1001h BH=colour: the border (overscan) colour.
+void video_set_border(uint8_t colour);
 // INT 10h AH=12h BL=10h: EGA information; BL >= 4 on return means no EGA-class adapter.
 uint8_t video_ega_info_bl();
 

@@ -1,6 +1,8 @@
 // The other subsystems' windows behind the selectors' buttons.
 #include "selectors/tool_links.h"
 
+#include "kbdtools/keyboard_editor.h"
+#include "kbdtools/state_window.h"
 #include "selectors/object_files.h"
 
 namespace selectors {
@@ -8,9 +10,9 @@ namespace selectors {
 constinit ToolLinks tool_links = {
     nullptr,  // Font Editor (fonttools)
     nullptr,  // Scale Font (fonttools)
-    nullptr,  // Keyboard Editor (kbdtools)
-    nullptr,  // State Window dialog (kbdtools)
-    nullptr,  // State Window box contents (kbdtools)
+    kbdtools::open_keyboard_editor,
+    kbdtools::open_state_window,
+    kbdtools::draw_state_box,
     load_fonts_dialog,    // the file dialogs' gates (their overlay)
     save_font_dialog,
     load_layouts_dialog,

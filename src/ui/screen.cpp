@@ -297,15 +297,6 @@ constexpr uint8_t SLIDE_STEPS = 35, FULL_STEPS = 31, SLIDE_LEFT = 45, SLIDE_COLS
 
 uint16_t scratch_off(uint8_t col, uint8_t row) { return uint16_t((row * SLIDE_COLS + col) * 2); }
 
-void wait_retrace_end() {
-    uint16_t status = uint16_t((bda::read16(VESK_BDA_OFF(crtc_port)) & 0xFF00) |
-                               (uint8_t(bda::read16(VESK_BDA_OFF(crtc_port))) + 6));
-    for (uint16_t n = 0; n < 0xFFFF && !(platform::inb(status) & 0x08); ++n) {
-    }
-    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(status) & 0x08); ++n) {
-    }
-}
-
 void rotate_row(uint8_t row, uint8_t left, uint8_t step, bool to_left) {
     uint16_t scratch = memory_map::scratch_screen();
     uint16_t l = geometry.offset(left, row), r = geometry.offset(SLIDE_COLS - 1, row);
@@ -327,6 +318,26 @@ void slide_step(uint8_t step, uint8_t left, bool to_left) {
     for (uint8_t row = 1; row + 1 < geometry.rows; ++row) rotate_row(row, left, step, to_left);
 }
 }  // namespace
+
+void wait_retrace_end() {
+    uint16_t status = uint16_t((bda::read16(VESK_BDA_OFF(crtc_port)) & 0xFF00) |
+                               (uint8_t(bda::read16(VESK_BDA_OFF(crtc_port))) + 6));
+    for (uint16_t n = 0; n < 0xFFFF && !(platform::inb(status) & 0x08); ++n) {
+    }
+    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(status) & 0x08); ++n) {
+    }
+}
+
+void draw_into_scratch(bool on) {
+    static ScreenGeometry screen;
+    if (on) {
+        screen = geometry;
+        geometry.video_segment = memory_map::scratch_screen();
+        geometry.page_offset = 0;
+    } else {
+        geometry = screen;
+    }
+}
 
 void slide_in(bool animated) {
     hide_mouse();

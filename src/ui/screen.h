@@ -91,5 +91,10 @@ void set_cursor(uint8_t col, uint8_t row);
 // Scroll Windows ON: 35 animated steps; OFF: block copies with the same result.
 void slide_in(bool animated);
 void slide_out(bool animated);
+// Waits for the end of a vertical retrace: the pace of every animated step.
+void wait_retrace_end();
+// While on, drawing goes into the scratch screen image instead of the screen (an editor
+// prepares there what slide_in brings in): the same rows and columns, page offset 0.
+void draw_into_scratch(bool on);
 
 }  // namespace ui

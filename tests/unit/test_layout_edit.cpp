@@ -18,12 +18,12 @@ using namespace kbdtools;
 constexpr uint8_t GRAVE = 0, ONE = 1, EQUALS = 12, BACKSLASH = 13, Q = 14, W = 15, RBRACKET = 25;
 constexpr uint8_t A = 26, QUOTE = 36, Z = 37, SLASH = 46;
 
-TEST(LayoutEdit, KeyIndexNamesTheDocumentedScanCodes) {
+TEST(LayoutEdit, KeyIndexNamesTheDocumentedLayoutPositions) {
     struct Case {
         uint8_t index, scan;
     } cases[] = {{GRAVE, 0x29}, {ONE, 0x02}, {EQUALS, 0x0D}, {BACKSLASH, 0x2B}, {Q, 0x10},
                  {RBRACKET, 0x1B}, {A, 0x1E}, {QUOTE, 0x28}, {Z, 0x2C}, {SLASH, 0x35}};
-    for (const Case& c : cases) EXPECT_EQ(key_scan[c.index], c.scan) << int(c.index);
+    for (const Case& c : cases) EXPECT_EQ(key_position(c.index), c.scan - 1) << int(c.index);
 }
 
 TEST(LayoutEdit, UpAndDownKeepThePhysicalAlignment) {

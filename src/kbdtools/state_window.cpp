@@ -1,0 +1,221 @@
+// The State Window dialog and the box under the keyboard picture: the same items, drawn in
+// the box while the dialog is closed, and in the dialog's window, slid up to row 2 unless
+// Scroll Windows is OFF, while it is open.
+#include "kbdtools/state_window.h"
+
+#include "data/panel_ids.h"
+#include "data/settings_block.h"
+#include "kbdtools/border_colour.h"
+#include "kbdtools/current_layout.h"
+#include "kbdtools/hotkey_capture.h"
+#include "kbdtools/hotkey_editor.h"
+#include "kbdtools/key_names.h"
+#include "platform/memory_map.h"
+#include "ui/dialog.h"
+
+namespace kbdtools {
+
+using namespace ui;
+using ui::item_flag::CHILD;
+
+res::LayoutSettings state_settings;
+
+namespace {
+
+constexpr uint8_t BOX_ROW = 14, OPEN_ROW = 2, BOX_ROWS = 7;
+constexpr uint8_t RETURN_ROW = 8, HIDDEN_ROW = 80;  // the Return item only while open
+constexpr uint8_t ITEM_PALETTE = 63;               // swapped onto 6..13 for the items
+constexpr uint8_t NAMES_AT = 9;                     // "Hot&Key: "
+constexpr uint16_t CTRL_B = 0x3002, CTRL_X = 0x2D18, CTRL_L = 0x260C;
+
+// The hot key as the HotKey Editor edits it: three keys and a 0.
+uint8_t hot_key[SEQUENCE_SIZE];
+
+char t_hotkey[] = "Hot&Key:                                     ";
+char t_condition[] = "&Condition: ~~Press/Set        ";
+char t_sound[] = "&Sound: ~~OFF   ";
+char t_click[] = "Cl&ick: ~~OFF";
+char t_border[] = "&Border: ~~OFF";
+char t_colour[] = "$~~00";
+char t_position[] = "Te&xt: ~~Right-Bottom";
+char t_text[] = "\"   \"";
+char t_led[] = "&Lock LED: ~~S~~~~L";
+char t_led_action[] = "~~Set   ";
+char t_return[] = "&Return ";
+static_assert(sizeof t_hotkey == 46, "the names reach the window's right frame");
+
+void hotkey_item(Panel* p, PanelItem* it, uint16_t);
+void colour_item(Panel*, PanelItem*, uint16_t) { open_panel(&border_editor); }
+void text_item(Panel*, PanelItem*, uint16_t);
+
+PanelItem items[] = {
+    {0, hotkey_item, nullptr, key::letter(0x25, 'K'), 1, 1, t_hotkey},
+    {CHILD, nullptr, &condition_grid, key::letter(0x2E, 'C'), 1, 2, t_condition},
+    {CHILD, nullptr, &sound_grid, key::letter(0x1F, 'S'), 1, 3, t_sound},
+    {CHILD, nullptr, &click_grid, key::letter(0x17, 'I'), 1, 4, t_click},
+    {CHILD, nullptr, &border_grid, key::letter(0x30, 'B'), 1, 5, t_border},
+    {0, colour_item, nullptr, CTRL_B, 13, 5, t_colour},
+    {CHILD, nullptr, &position_grid, key::letter(0x2D, 'X'), 1, 6, t_position},
+    {0, text_item, nullptr, CTRL_X, 20, 6, t_text},
+    {CHILD, nullptr, &led_grid, key::letter(0x26, 'L'), 1, 7, t_led},
+    {CHILD, nullptr, &led_action_grid, CTRL_L, 14, 7, t_led_action},
+    {0, close_item, nullptr, key::letter(0x13, 'R'), 1, HIDDEN_ROW, t_return},
+};
+constexpr uint8_t ITEMS = sizeof items / sizeof items[0];
+constexpr uint8_t BOX_ITEMS = ITEMS - 1;  // all but Return
+
+constinit const KeyEntry state_keys[] = {
+    {key_grid_up, key::UP},       {key_grid_down, key::DOWN},  {key_grid_left, key::LEFT},
+    {key_grid_right, key::RIGHT}, {key_activate, key::ENTER},  {key_close, key::TAB},
+    {key_close, key::ESC},        {do_nothing_event, key::ANY}, {nullptr, 0},
+};
+
+WindowDef state_def = {&frame_state, 31, BOX_ROW, 46, BOX_ROWS, " State Window "};
+
+// The value a grid entry contributes: its text after the first "~~".
+const char* entry_value(const PanelItem& entry) {
+    for (const char* s = entry.text; *s; ++s)
+        if (s[0] == TOGGLE && s[1] == TOGGLE) return s + 2;
+    return entry.text;
+}
+
+// Writes the entry of `grid` for `value` into the field of item `item`.
+void fill(uint8_t item, const Panel& grid, uint8_t value) {
+    if (value >= grid.item_count) value = uint8_t(grid.item_count - 1);
+    uint8_t current = state_window.current;
+    state_window.current = item;
+    write_value(&state_window, entry_value(grid.items[value]));
+    state_window.current = current;
+}
+
+void fill_fields() {
+    const res::LayoutSettings& s = state_settings;
+    for (uint8_t i = 0; i < 3; ++i) hot_key[i] = s.hot_key[i];
+    hot_key[3] = 0;
+    keys::format_key_sequence(hot_key, LAYOUT_KEY_LIMIT, t_hotkey + NAMES_AT);
+    fill(SW_CONDITION, condition_grid, s.condition);
+    fill(SW_SOUND, sound_grid, s.sound);
+    fill(SW_CLICK, click_grid, s.click);
+    fill(SW_BORDER, border_grid, s.border);
+    colour_to_hex(s.border_colour, t_colour + 3);
+    fill(SW_POSITION, position_grid, s.position);
+    for (uint8_t i = 0; i < 3; ++i) t_text[1 + i] = char(s.text[i]);
+    fill(SW_LED, led_grid, s.led);
+    fill(SW_LED_ACTION, led_action_grid, s.led_action);
+}
+
+void hotkey_item(Panel* p, PanelItem* it, uint16_t) {
+    open_hotkey_editor(hot_key, LAYOUT_KEY_LIMIT, it->text + NAMES_AT, p);
+    for (uint8_t i = 0; i < 3; ++i) state_settings.hot_key[i] = hot_key[i];
+}
+
+// --- The indicator text, edited in place in its item --------------------------------------
+
+void text_finish(Panel* p, const Event&, EventRecord*) { close_panel(p); }
+
+InputLine text_line = {0, colour::ITEM + item_flag::SELECTED, 21, 6, t_text + 1, 3, 3, 0, 0};
+
+void text_after_open(Panel* p) {
+    set_input_line(&text_line);
+    input_accept = text_finish;
+    // Tab and Esc end the editing too; they go before the line's own keys, which take any key.
+    constexpr uint16_t ENDS[] = {key::TAB, key::ESC};
+    for (uint16_t k : ENDS)
+        if (EventRecord* r = register_key(k, text_finish, p)) r->scope = scope::PANEL;
+    register_input_keys(p);
+    draw_input_line();
+}
+
+void text_on_close(Panel*) {
+    for (uint8_t i = 0; i < 3; ++i) state_settings.text[i] = uint8_t(t_text[1 + i]);
+    hide_cursor();
+    draw_items(&state_window);
+}
+
+// Its current index names the text item, so the help shows that item's text.
+Panel text_editor = {text_after_open, do_nothing_panel, text_on_close, SW_TEXT,
+                     panel_flag::CALLBACKS, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0,
+                     data::STATE_WINDOW};
+
+void text_item(Panel*, PanelItem*, uint16_t) { open_panel(&text_editor); }
+
+// --- Opening and closing ------------------------------------------------------------------
+
+bool scrolling() { return data::settings_block.scroll_windows == data::option::ON_FIRST_ON; }
+
+// The window drawn at each row in turn and taken away again.
+void slide(uint8_t from, uint8_t to) {
+    for (uint8_t row = from;; row = uint8_t(from < to ? row + 1 : row - 1)) {
+        state_def.row = row;
+        if (open_window(state_def)) {
+            draw_items(&state_window);
+            wait_retrace_end();
+            close_window();
+        }
+        if (row == to) break;
+    }
+}
+
+uint16_t screen_bytes() { return uint16_t(geometry.rows * geometry.stride()); }
+
+void on_close(Panel*) { store_layout_settings(); }
+
+}  // namespace
+
+Panel state_window = {do_nothing_panel, do_nothing_panel, on_close, 0,
+                      panel_flag::CALLBACKS | panel_flag::DIALOG, state_keys, items, ITEMS,
+                      &state_def, nullptr, nullptr, 0, data::STATE_WINDOW};
+
+void load_layout_settings() {
+    uint8_t body[lib::LAYOUT_BODY];
+    read_current_layout(body);
+    state_settings = res::decode_layout_settings(body);
+    write_current_layout(body);  // showing a layout leaves it with valid settings
+    fill_fields();
+}
+
+void store_layout_settings() {
+    uint8_t body[lib::LAYOUT_BODY];
+    read_current_layout(body);
+    res::encode_layout_settings(body, state_settings);
+    write_current_layout(body);
+}
+
+void draw_state_box() {
+    load_layout_settings();
+    swap_palette(6, ITEM_PALETTE, 8);
+    uint8_t current = state_window.current;
+    state_window.current = 0xFF;  // no item is selected in the box
+    state_window.item_count = BOX_ITEMS;
+    draw_items(&state_window);
+    state_window.item_count = ITEMS;
+    state_window.current = current;
+    swap_palette(6, ITEM_PALETTE, 8);
+}
+
+// The keyboard selector's windows already use colour entries 35..38 on 2..5, the set the
+// State Window is drawn with, so they are not exchanged here again.
+void open_state_window() {
+    load_layout_settings();
+    FarPtr screen = FarPtr::at(geometry.video_segment, geometry.page_offset);
+    FarPtr copy = FarPtr::at(memory_map::scratch_screen());
+    far_move(copy, screen, screen_bytes());
+    swap_palette(6, ITEM_PALETTE, 8);
+    hide_mouse();
+    if (scrolling()) slide(BOX_ROW, OPEN_ROW + 1);
+    show_mouse();
+    state_def.row = OPEN_ROW;
+    state_def.rows = BOX_ROWS + 1;
+    items[SW_RETURN].row = RETURN_ROW;
+    run_modal(&state_window);
+    items[SW_RETURN].row = HIDDEN_ROW;
+    state_def.rows = BOX_ROWS;
+    hide_mouse();
+    if (scrolling()) slide(OPEN_ROW, BOX_ROW);
+    state_def.row = BOX_ROW;
+    far_move(screen, copy, screen_bytes());
+    show_mouse();
+    swap_palette(6, ITEM_PALETTE, 8);
+}
+
+}  // namespace kbdtools
