@@ -12,6 +12,14 @@ INT 09h capture records the keys held down when the main Enter comes. One hot ke
 Ctrl-F2 saves, Alt-X Y leaves. Then VESK /i and, at the DOS prompt, Left Ctrl + F switches
 the driver off and on (keys then arrive untranslated) while Left Shift + Esc no longer does.
 A scripted run on the saved program shows the list with the new names.
+
+A layout's hot key the same way: in the keyboard selector (Alt-K) Down goes to
+Vesk:Alternate, Tab opens its State Window, K the HotKey Editor (right Ctrl held, Enter),
+C and 7 choose Hold-in Drop-out; Esc, Up (back to Vesk:Russian, which Ctrl-F2 saves as the
+current layout), Ctrl-F2, Alt-X Y. After VESK /i the keys typed while right Ctrl is held
+come from the Alternate layout, and the Russian one comes back when it is let go; Left Alt +
+Left Shift, its old hot key, no longer switches to Alternate: the Left Shift in it switches
+to English (its hot key, Hold-Drop/Set), as a Left Shift tap does.
 """
 import os
 import sys
@@ -112,6 +120,42 @@ class HotKeysByKeyboard(unittest.TestCase):
         self.assertEqual(editor.chars[4][30:45], " HotKey Editor\u2550", editor.text())
         self.assertEqual(editor.chars[6][15:60], "Now press the key sequence for the new HotKey")
         self.assertEqual(editor.chars[11][15:60], "rCtrl-N".ljust(45))
+
+
+STATE_WINDOW_KEYS = [
+    ("sleep", 1.5), "alt+k", STEP, "Down", STEP, "Tab", ("sleep", 0.8), "k", STEP] + held("rctrl") + [
+    "c", STEP, "7", STEP, "Escape", ("sleep", 0.8), "Up", STEP, "ctrl+F2", ("sleep", 1.5), "Escape", STEP,
+    "alt+x", STEP, "y"]
+Q_ALTERNATE = 0x10DA
+HOLD_Q = [("down", "rctrl"), SETTLE, "q", SETTLE, ("up", "rctrl"), PAUSE]
+OLD_CHORD = [("down", "alt"), ("down", "shift"), ("up", "shift"), ("up", "alt"), PAUSE]
+
+
+class LayoutHotKeyByKeyboard(unittest.TestCase):
+    def test_state_window_hot_key_and_condition_reach_the_installed_driver(self):
+        with open(require_vesk(), "rb") as f:
+            original = f.read()
+        with KeyboardSession(["echo x > GO.TXT", "VESK", "VESK /i", "KEYREC 4"],
+                             files={"VESK.EXE": original}, timeout=120, gap=0.05) as kb:
+            kb.wait_file("GO.TXT")
+            kb.send(STATE_WINDOW_KEYS)
+            kb.wait_file("KREADY.TXT")
+            kb.send(Q + HOLD_Q + Q + OLD_CHORD + Q)
+            if not kb.finished("KDONE.TXT", within=2.0):
+                kb.send(["z"] * 4)
+            result = kb.finish("KDONE.TXT")
+        saved = VeskExe(result.file("VESK.EXE"))
+        body = next(bytes(saved.data[r.offset + 19:r.offset + 125]) for r in saved.records()
+                    if r.name.rstrip(b" ") == b"Vesk:Alternate")
+        # Hot key right Ctrl (9Dh) alone: unshifted Enter, shifted Enter and Ctrl; condition 6
+        # in bits 1-3 of the unshifted Backspace, the border bit kept.
+        self.assertEqual((body[27], body[53 + 27], body[53 + 28]), (0x9D, 0, 0))
+        self.assertEqual(body[13], 0x01 | 6 << 1)
+        # Russian q; q with right Ctrl held: Alternate; after it Russian again; after the old
+        # chord English, not Alternate.
+        codes = key_codes(result.file("KEYS.BIN"))
+        self.assertEqual([f"{k:04X}" for k in codes],
+                         [f"{k:04X}" for k in (Q_RUSSIAN, Q_ALTERNATE, Q_RUSSIAN, Q_LATIN)])
 
 
 if __name__ == "__main__":
