@@ -131,6 +131,7 @@ HOLD_Q = [("down", "rctrl"), SETTLE, "q", SETTLE, ("up", "rctrl"), PAUSE]
 OLD_CHORD = [("down", "alt"), ("down", "shift"), ("up", "shift"), ("up", "alt"), PAUSE]
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class LayoutHotKeyByKeyboard(unittest.TestCase):
     def test_state_window_hot_key_and_condition_reach_the_installed_driver(self):
         with open(require_vesk(), "rb") as f:

@@ -12,7 +12,8 @@ import tempfile
 import unittest
 
 from dosbox import require_vesk, run_dos
-from envscript import SNAP, click, key, run_environment
+from envscript import SNAP, key, run_environment
+from machines import DOSBOX, DOSBOX_X, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from vesk_exe import VeskExe  # noqa: E402
@@ -42,6 +43,7 @@ def layouts_of(data):
             for r in exe.records() if r.kind & 0x1F == LAYOUT_KIND}
 
 
+@on_machines(DOSBOX, DOSBOX_X)
 class KeyboardTools(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
