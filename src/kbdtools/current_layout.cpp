@@ -18,8 +18,4 @@ void write_current_layout(const uint8_t body[lib::LAYOUT_BODY]) {
     for (uint8_t i = 0; i < lib::LAYOUT_BODY; ++i) data::settings_block.default_keyboard.bytes[i] = body[i];
 }
 
-void current_layout_name(uint8_t name[lib::NAME_SIZE]) {
-    selectors::object_name(lib::KIND_LAYOUT, *selectors::keyboards.cursor, name);
-}
-
 }  // namespace kbdtools

@@ -9,7 +9,5 @@ namespace kbdtools {
 
 void read_current_layout(uint8_t body[lib::LAYOUT_BODY]);
 void write_current_layout(const uint8_t body[lib::LAYOUT_BODY]);
-// The 16 name bytes (the Default Keyboard's on the New entry).
-void current_layout_name(uint8_t name[lib::NAME_SIZE]);
 
 }  // namespace kbdtools

@@ -98,13 +98,26 @@ void move_char(int8_t step) {
 
 bool shift_held() { return bda::read8(VESK_BDA_OFF(kbd_flags)) & 0x03; }
 
+// An arrow moves the current key; with Shift held it moves the current character instead
+// (the keypad arrows then come as digits) and puts it onto the key.
+struct Arrow {
+    uint16_t key, pad;
+    int8_t step;
+    uint8_t (*move)(uint8_t);
+};
+constexpr Arrow ARROWS[] = {
+    {key::LEFT, PAD_LEFT, -1, key_left}, {key::RIGHT, PAD_RIGHT, 1, key_right},
+    {key::UP, PAD_UP, -16, key_above},   {key::DOWN, PAD_DOWN, 16, key_below},
+};
+
 void key_arrow(Panel*, const Event& ev, EventRecord*) {
-    bool shift = shift_held();
-    switch (ev.key) {
-        case key::LEFT: case PAD_LEFT: shift ? move_char(-1) : move_key(key_left(current_key)); break;
-        case key::RIGHT: case PAD_RIGHT: shift ? move_char(1) : move_key(key_right(current_key)); break;
-        case key::UP: case PAD_UP: shift ? move_char(-16) : move_key(key_above(current_key)); break;
-        default: shift ? move_char(16) : move_key(key_below(current_key));
+    for (const Arrow& a : ARROWS) {
+        if (ev.key != a.key && ev.key != a.pad) continue;
+        if (shift_held())
+            move_char(a.step);
+        else
+            move_key(a.move(current_key));
+        return;
     }
 }
 
@@ -134,17 +147,25 @@ void table_area(Panel*, const Event& ev, EventRecord*) {
     assign();
 }
 
-// The control window's two name lines.
-void draw_names() {
-    char line[] = "    Current font: \"                \"";
+// A line of the control window: the label, then the name between double quotes.
+void name_line(uint8_t row, const char* label, uint8_t kind, uint8_t index) {
+    constexpr uint8_t LABEL = 17;
+    char line[LABEL + 3 + lib::NAME_SIZE + 1];
     uint8_t name[lib::NAME_SIZE];
-    selectors::object_name(lib::KIND_FONT, *selectors::fonts.cursor, name);
-    for (uint8_t i = 0; i < lib::NAME_SIZE; ++i) line[19 + i] = char(name[i]);
-    write_window_text(colour::INTERIOR, 2, 1, line);
-    char line2[] = "Current keyboard: \"                \"";
-    current_layout_name(name);
-    for (uint8_t i = 0; i < lib::NAME_SIZE; ++i) line2[19 + i] = char(name[i]);
-    write_window_text(colour::INTERIOR, 2, 2, line2);
+    selectors::object_name(kind, index, name);
+    char* out = line;
+    for (uint8_t i = 0; i < LABEL; ++i) *out++ = label[i];
+    *out++ = ' ';
+    *out++ = '"';
+    for (uint8_t c : name) *out++ = char(c);
+    *out++ = '"';
+    *out = 0;
+    write_window_text(colour::INTERIOR, 2, row, line);
+}
+
+void draw_names() {
+    name_line(1, "    Current font:", lib::KIND_FONT, *selectors::fonts.cursor);
+    name_line(2, "Current keyboard:", lib::KIND_LAYOUT, *selectors::keyboards.cursor);
 }
 
 void after_open(Panel* p) {

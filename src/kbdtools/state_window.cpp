@@ -90,18 +90,16 @@ void fill(uint8_t item, const Panel& grid, uint8_t value) {
 
 void fill_fields() {
     const res::LayoutSettings& s = state_settings;
-    for (uint8_t i = 0; i < 3; ++i) hot_key[i] = s.hot_key[i];
+    for (uint8_t i = 0; i < 3; ++i) {
+        hot_key[i] = s.hot_key[i];
+        t_text[1 + i] = char(s.text[i]);
+    }
     hot_key[3] = 0;
     keys::format_key_sequence(hot_key, LAYOUT_KEY_LIMIT, t_hotkey + NAMES_AT);
-    fill(SW_CONDITION, condition_grid, s.condition);
-    fill(SW_SOUND, sound_grid, s.sound);
-    fill(SW_CLICK, click_grid, s.click);
-    fill(SW_BORDER, border_grid, s.border);
     colour_to_hex(s.border_colour, t_colour + 3);
-    fill(SW_POSITION, position_grid, s.position);
-    for (uint8_t i = 0; i < 3; ++i) t_text[1 + i] = char(s.text[i]);
-    fill(SW_LED, led_grid, s.led);
-    fill(SW_LED_ACTION, led_action_grid, s.led_action);
+    // Every item with a value grid shows the grid's entry for its variable.
+    for (uint8_t i = 0; i < ITEMS; ++i)
+        if (items[i].flags & CHILD) fill(i, *items[i].child, *items[i].child->variable);
 }
 
 void hotkey_item(Panel* p, PanelItem* it, uint16_t) {
