@@ -175,11 +175,6 @@ void after_open(Panel* p) {
     register_area(table_area, TABLE_LEFT, TABLE_TOP, TABLE_RIGHT, uint8_t(TABLE_TOP + 16), p);
 }
 
-void on_close(Panel*) {
-    current_key = selectors::NO_KEY;
-    selectors::draw_keyboard_picture(PICTURE_COL, PICTURE_ROW, current_key);
-    slide_out(scrolling());
-}
 
 char t_default[] = " &Default ", t_blank[] = " &Blank   ", t_swap[] = " Swap   ", t_undo[] = " &Undo    ";
 char t_shift[] = " &Shift   ", t_test[] = " &Test    ", t_chcase[] = " &ChCase ", t_return[] = " &Return  ";
@@ -212,7 +207,7 @@ WindowDef table_window = {&frame_double, 0, 2, 35, 19, " ASCII Table "};
 
 }  // namespace
 
-Panel keyboard_editor = {after_open, do_nothing_panel, on_close, 0,
+Panel keyboard_editor = {after_open, do_nothing_panel, do_nothing_panel, 0,
                          panel_flag::CALLBACKS | panel_flag::DIALOG, editor_keys, items, 8,
                          &control_window, nullptr, nullptr, 0, data::KEYBOARD_EDITOR};
 
@@ -232,6 +227,11 @@ void open_keyboard_editor() {
     slide_in(scrolling());
     set_shift_look();
     run_modal(&keyboard_editor);
+    // Closed (or, with no room for its window, never opened): the picture without a
+    // current key goes back to the selector's place.
+    current_key = selectors::NO_KEY;
+    selectors::draw_keyboard_picture(PICTURE_COL, PICTURE_ROW, current_key);
+    slide_out(scrolling());
 }
 
 }  // namespace kbdtools
