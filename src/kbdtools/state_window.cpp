@@ -1,6 +1,5 @@
-// The State Window dialog and the box under the keyboard picture: the same items, drawn in
-// the box while the dialog is closed, and in the dialog's window, slid up to row 2 unless
-// Scroll Windows is OFF, while it is open.
+// The State Window's items and settings, and the box under the keyboard picture that shows
+// them while the dialog is closed (the keyboard selector draws it whenever its cursor moves).
 #include "kbdtools/state_window.h"
 
 #include "data/panel_ids.h"
@@ -10,7 +9,7 @@
 #include "kbdtools/hotkey_capture.h"
 #include "kbdtools/hotkey_editor.h"
 #include "kbdtools/key_names.h"
-#include "platform/memory_map.h"
+#include "kbdtools/state_parts.h"
 #include "ui/dialog.h"
 
 namespace kbdtools {
@@ -20,12 +19,13 @@ using ui::item_flag::CHILD;
 
 res::LayoutSettings state_settings;
 
+namespace state {
+
+char t_text[] = "\"   \"";
+
 namespace {
 
-constexpr uint8_t BOX_ROW = 14, OPEN_ROW = 2, BOX_ROWS = 7;
-constexpr uint8_t RETURN_ROW = 8, HIDDEN_ROW = 80;  // the Return item only while open
-constexpr uint8_t ITEM_PALETTE = 63;               // swapped onto 6..13 for the items
-constexpr uint8_t NAMES_AT = 9;                     // "Hot&Key: "
+constexpr uint8_t NAMES_AT = 9;  // "Hot&Key: "
 constexpr uint16_t CTRL_B = 0x3002, CTRL_X = 0x2D18, CTRL_L = 0x260C;
 
 // The hot key as the HotKey Editor edits it: three keys and a 0.
@@ -38,7 +38,6 @@ char t_click[] = "Cl&ick: ~~OFF";
 char t_border[] = "&Border: ~~OFF";
 char t_colour[] = "$~~00";
 char t_position[] = "Te&xt: ~~Right-Bottom";
-char t_text[] = "\"   \"";
 char t_led[] = "&Lock LED: ~~S~~~~L";
 char t_led_action[] = "~~Set   ";
 char t_return[] = "&Return ";
@@ -46,7 +45,10 @@ static_assert(sizeof t_hotkey == 46, "the names reach the window's right frame")
 
 void hotkey_item(Panel* p, PanelItem* it, uint16_t);
 void colour_item(Panel*, PanelItem*, uint16_t) { open_panel(&border_editor); }
-void text_item(Panel*, PanelItem*, uint16_t);
+void text_item(Panel*, PanelItem*, uint16_t) { open_panel(&text_editor); }
+void on_close(Panel*) { store_layout_settings(); }
+
+}  // namespace
 
 PanelItem items[] = {
     {0, hotkey_item, nullptr, key::letter(0x25, 'K'), 1, 1, t_hotkey},
@@ -61,16 +63,20 @@ PanelItem items[] = {
     {CHILD, nullptr, &led_action_grid, CTRL_L, 14, 7, t_led_action},
     {0, close_item, nullptr, key::letter(0x13, 'R'), 1, HIDDEN_ROW, t_return},
 };
-constexpr uint8_t ITEMS = sizeof items / sizeof items[0];
-constexpr uint8_t BOX_ITEMS = ITEMS - 1;  // all but Return
+static_assert(sizeof items / sizeof items[0] == ITEMS);
 
+namespace {
 constinit const KeyEntry state_keys[] = {
     {key_grid_up, key::UP},       {key_grid_down, key::DOWN},  {key_grid_left, key::LEFT},
     {key_grid_right, key::RIGHT}, {key_activate, key::ENTER},  {key_close, key::TAB},
     {key_close, key::ESC},        {do_nothing_event, key::ANY}, {nullptr, 0},
 };
 
+}  // namespace
+
 WindowDef state_def = {&frame_state, 31, BOX_ROW, 46, BOX_ROWS, " State Window "};
+
+namespace {
 
 // The value a grid entry contributes: its text after the first "~~".
 const char* entry_value(const PanelItem& entry) {
@@ -107,58 +113,11 @@ void hotkey_item(Panel* p, PanelItem* it, uint16_t) {
     for (uint8_t i = 0; i < 3; ++i) state_settings.hot_key[i] = hot_key[i];
 }
 
-// --- The indicator text, edited in place in its item --------------------------------------
-
-void text_finish(Panel* p, const Event&, EventRecord*) { close_panel(p); }
-
-InputLine text_line = {0, colour::ITEM + item_flag::SELECTED, 21, 6, t_text + 1, 3, 3, 0, 0};
-
-void text_after_open(Panel* p) {
-    set_input_line(&text_line);
-    input_accept = text_finish;
-    // Tab and Esc end the editing too; they go before the line's own keys, which take any key.
-    constexpr uint16_t ENDS[] = {key::TAB, key::ESC};
-    for (uint16_t k : ENDS)
-        if (EventRecord* r = register_key(k, text_finish, p)) r->scope = scope::PANEL;
-    register_input_keys(p);
-    draw_input_line();
-}
-
-void text_on_close(Panel*) {
-    for (uint8_t i = 0; i < 3; ++i) state_settings.text[i] = uint8_t(t_text[1 + i]);
-    hide_cursor();
-    draw_items(&state_window);
-}
-
-// Its current index names the text item, so the help shows that item's text.
-Panel text_editor = {text_after_open, do_nothing_panel, text_on_close, SW_TEXT,
-                     panel_flag::CALLBACKS, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0,
-                     data::STATE_WINDOW};
-
-void text_item(Panel*, PanelItem*, uint16_t) { open_panel(&text_editor); }
-
-// --- Opening and closing ------------------------------------------------------------------
-
-bool scrolling() { return data::settings_block.scroll_windows == data::option::ON_FIRST_ON; }
-
-// The window drawn at each row in turn and taken away again.
-void slide(uint8_t from, uint8_t to) {
-    for (uint8_t row = from;; row = uint8_t(from < to ? row + 1 : row - 1)) {
-        state_def.row = row;
-        if (open_window(state_def)) {
-            draw_items(&state_window);
-            wait_retrace_end();
-            close_window();
-        }
-        if (row == to) break;
-    }
-}
-
-uint16_t screen_bytes() { return uint16_t(geometry.rows * geometry.stride()); }
-
-void on_close(Panel*) { store_layout_settings(); }
-
 }  // namespace
+
+}  // namespace state
+
+using namespace state;
 
 Panel state_window = {do_nothing_panel, do_nothing_panel, on_close, 0,
                       panel_flag::CALLBACKS | panel_flag::DIALOG, state_keys, items, ITEMS,
@@ -188,31 +147,6 @@ void draw_state_box() {
     draw_items(&state_window);
     state_window.item_count = ITEMS;
     state_window.current = current;
-    swap_palette(6, ITEM_PALETTE, 8);
-}
-
-// The keyboard selector's windows already use colour entries 35..38 on 2..5, the set the
-// State Window is drawn with, so they are not exchanged here again.
-void open_state_window() {
-    load_layout_settings();
-    FarPtr screen = FarPtr::at(geometry.video_segment, geometry.page_offset);
-    FarPtr copy = FarPtr::at(memory_map::scratch_screen());
-    far_move(copy, screen, screen_bytes());
-    swap_palette(6, ITEM_PALETTE, 8);
-    hide_mouse();
-    if (scrolling()) slide(BOX_ROW, OPEN_ROW + 1);
-    show_mouse();
-    state_def.row = OPEN_ROW;
-    state_def.rows = BOX_ROWS + 1;
-    items[SW_RETURN].row = RETURN_ROW;
-    run_modal(&state_window);
-    items[SW_RETURN].row = HIDDEN_ROW;
-    state_def.rows = BOX_ROWS;
-    hide_mouse();
-    if (scrolling()) slide(OPEN_ROW, BOX_ROW);
-    state_def.row = BOX_ROW;
-    far_move(screen, copy, screen_bytes());
-    show_mouse();
     swap_palette(6, ITEM_PALETTE, 8);
 }
 
