@@ -5,6 +5,7 @@
 
 #include "data/panel_ids.h"
 #include "data/settings_block.h"
+#include "fonttools/font_test.h"
 #include "kbdtools/current_layout.h"
 #include "kbdtools/layout_edit.h"
 #include "kbdtools/state_window.h"
@@ -80,6 +81,8 @@ void undo_item(Panel*, PanelItem*, uint16_t) {
 void chcase_item(Panel*, PanelItem*, uint16_t) {
     change([] { key_char(uint8_t(lib::LAYOUT_HALF - shown())) = changed_case(key_char(shown()), settings_block.upcase.table); });
 }
+// The Font Test types through the current layout in the current font.
+void test_item(Panel*, PanelItem*, uint16_t) { fonttools::open_font_test(); }
 void shift_item(Panel* p, PanelItem*, uint16_t) {
     shifted_half = !shifted_half;
     set_shift_look();
@@ -179,14 +182,13 @@ void after_open(Panel* p) {
 char t_default[] = " &Default ", t_blank[] = " &Blank   ", t_swap[] = " Swap   ", t_undo[] = " &Undo    ";
 char t_shift[] = " &Shift   ", t_test[] = " &Test    ", t_chcase[] = " &ChCase ", t_return[] = " &Return  ";
 
-// Test opens the font tools' Font Test, which is not built yet: the button stays disabled.
 PanelItem items[] = {
     {BUTTON, default_item, nullptr, key::letter(0x20, 'D'), 2, 4, t_default},
     {BUTTON, blank_item, nullptr, key::letter(0x30, 'B'), 13, 4, t_blank},
     {BUTTON, swap_item, nullptr, key::TAB, 24, 4, t_swap},
     {BUTTON, undo_item, nullptr, key::letter(0x16, 'U'), 34, 4, t_undo},
     {BUTTON, shift_item, nullptr, key::letter(0x1F, 'S'), 2, 6, t_shift},
-    {BUTTON | item_flag::DISABLED, do_nothing_item, nullptr, key::letter(0x14, 'T'), 13, 6, t_test},
+    {BUTTON, test_item, nullptr, key::letter(0x14, 'T'), 13, 6, t_test},
     {BUTTON, chcase_item, nullptr, key::letter(0x2E, 'C'), 24, 6, t_chcase},
     {BUTTON, close_item, nullptr, key::letter(0x13, 'R'), 34, 6, t_return},
 };
@@ -211,7 +213,7 @@ Panel keyboard_editor = {after_open, do_nothing_panel, do_nothing_panel, 0,
                          panel_flag::CALLBACKS | panel_flag::DIALOG, editor_keys, items, 8,
                          &control_window, nullptr, nullptr, 0, data::KEYBOARD_EDITOR};
 
-void open_keyboard_editor() {
+void overlaid::open_keyboard_editor() {
     load_layout_settings();  // Blank keeps this layout's settings
     current_key = 0;
     read_current_layout(body);

@@ -8,8 +8,11 @@
 namespace kbdtools {
 
 // " &Edit " of the keyboard selector: slides the editor in, runs it until Return or Esc,
-// slides the selector back.
+// slides the selector back. A gate into the keyboard tools' overlay.
 void open_keyboard_editor();
+namespace overlaid {
+void open_keyboard_editor();
+}
 
 // The control window with the buttons.
 extern ui::Panel keyboard_editor;

@@ -61,7 +61,7 @@ Panel state::text_editor = {text_after_open, do_nothing_panel, text_on_close, SW
 
 // The keyboard selector's windows already use colour entries 35..38 on 2..5, the set the
 // State Window is drawn with, so they are not exchanged here again.
-void open_state_window() {
+void overlaid::open_state_window() {
     load_layout_settings();
     FarPtr screen = FarPtr::at(geometry.video_segment, geometry.page_offset);
     FarPtr copy = FarPtr::at(memory_map::scratch_screen());

@@ -20,8 +20,12 @@ void store_layout_settings();
 
 // The box's contents, drawn into the box the keyboard selector has drawn.
 void draw_state_box();
-// Tab or a click in the box: the dialog, until Return, Tab or Esc closes it.
+// Tab or a click in the box: the dialog, until Return, Tab or Esc closes it. A gate into
+// the keyboard tools' overlay.
 void open_state_window();
+namespace overlaid {
+void open_state_window();
+}
 
 extern ui::Panel state_window, condition_grid, sound_grid, click_grid, border_grid, position_grid,
     led_grid, led_action_grid, border_editor;

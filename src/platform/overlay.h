@@ -13,6 +13,7 @@ enum Id : uint8_t {
     INFO,   // the About, Greetz and Thanx screens
     FILES,    // the file selector and the selectors' Load and Save dialogs
     INSTALL,  // installing and removing the driver
+    KBD,      // the Keyboard Editor and the State Window dialog
 };
 
 // Puts overlay `id` into the region for the object's life, and what was there before back

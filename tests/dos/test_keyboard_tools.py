@@ -1,10 +1,11 @@
 """The State Window and the Keyboard Editor in DOSBox under scripted keys and mouse (ENVKEYS):
 the dialog slid up to row 2 from the box under the keyboard picture, settings changed in it,
-the Keyboard Editor's screen and a Swap and a ChCase in it, all saved with Ctrl-F2 and read
+the Keyboard Editor's screen, its Test button's Font Test, a Swap and a ChCase, all saved
+with Ctrl-F2 and read
 back from the program file; then VESK /i builds the driver from the saved layouts.
 
 Expected values come from the documented layout positions, texts and the shipped layouts'
-bytes (Part of the shipped library), never from what the program draws."""
+bytes, never from what the program draws."""
 import os
 import struct
 import sys
@@ -61,6 +62,7 @@ class KeyboardTools(unittest.TestCase):
             key("esc"), SNAP,                     # the box shows them
             key("up"),                            # Vesk:Russian
             key("e"), SNAP,                       # the Keyboard Editor
+            key("t"), SNAP, key("esc"),           # Test: the Font Test and back
             key("c"),                             # ChCase on ` (the current key)
             key("down"), key("down"), key("tab"),  # Swap on A
             key("esc"), SNAP,
@@ -101,7 +103,11 @@ class KeyboardTools(unittest.TestCase):
         self.assertEqual(editor.chars[14][14:31], " Keyboard Editor ")
         self.assertEqual(editor.chars[16][2:38], 'Current keyboard: "Vesk:Russian    "')
         self.assertEqual(editor.chars[4][0:6], "\u2590~`\u259011")
-        back = self.shots[3]
+        test = self.shots[3]
+        # Test: the Font Test window, centred (50 wide at column 13, row 9) over the editor.
+        self.assertEqual(test.chars[9][32:43], " Font Test ", test.text())
+        self.assertEqual(test.chars[16][2:38], 'Current keyboard: "Vesk:Russian    "')
+        back = self.shots[4]
         self.assertEqual(back.chars[2][49:59], " Keyboard ", "the selector back in its place")
         before, after = layouts_of(self.original)["Vesk:Russian"], layouts_of(self.saved)["Vesk:Russian"]
         # ChCase on `: it has no other case, so the shifted half gets "`" itself instead of

@@ -213,11 +213,15 @@ TEST_F(KeyboardEditor, ShiftArrowsAndClicksAssignCharacters) {
     EXPECT_FALSE(selectors::shifted_half);
 }
 
-TEST_F(KeyboardEditor, DefaultTakesTheDefaultKeyboardAndTestIsDisabled) {
+TEST_F(KeyboardEditor, DefaultTakesTheDefaultKeyboardAndTestOpensTheFontTest) {
     lay_layout(data::layout_russian.body);
     const std::vector<uint8_t> dk(settings_block.default_keyboard.bytes, settings_block.default_keyboard.bytes + 106);
     open_editor();
-    key(KEY_T);  // no Font Test yet: nothing happens
+    std::string title;
+    key(KEY_T);
+    // The Font Test window, centred: 50 wide at column 13, 4 rows at row 9.
+    check([&] { title = text(9, 33, 9); });
+    key(key::ESC);  // closes the Font Test, not the editor
     check([&] { EXPECT_TRUE(editor_open()); });
     key(KEY_D);
     check([&] { EXPECT_EQ(body(), dk) << "characters and settings positions alike"; });
@@ -231,6 +235,7 @@ TEST_F(KeyboardEditor, DefaultTakesTheDefaultKeyboardAndTestIsDisabled) {
     EXPECT_EQ(b[SHIFTED], 0xFF);
     EXPECT_EQ(b[27], 0);
     EXPECT_EQ(b[POS_A], dk[POS_A]);
+    EXPECT_EQ(title, "Font Test");
 }
 
 TEST_F(KeyboardEditor, FollowModeMakesTheCurrentCharacterFollowTheKey) {

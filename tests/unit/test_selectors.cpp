@@ -274,7 +274,10 @@ TEST_F(Selectors, CopyOfALayoutTakesItsBodyAndAnEighteenthIsRefused) {
     auto ls = of_kind(0x01);
     ASSERT_EQ(ls.size(), 4u);
     EXPECT_EQ(ls[3].name, "x               ");  // the first key replaced the name
-    for (int i = 0; i < lib::LAYOUT_BODY; ++i) ASSERT_EQ((ls[3].data + i).read8(), body_byte(1, i)) << i;
+    // The copy takes the current layout's body as it is once the State Window box has shown
+    // it (with the settings markers it gave it); its characters are layout 1's.
+    for (int i = 0; i < lib::LAYOUT_BODY; ++i) ASSERT_EQ((ls[3].data + i).read8(), (ls[1].data + i).read8()) << i;
+    EXPECT_EQ((ls[3].data + 0x10).read8(), body_byte(1, 0x10));
 
     SetUp();
     lay(layouts_named(18));

@@ -4,7 +4,8 @@
 #include "platform/platform.h"
 
 extern "C" char __overlay_region[], __ov_info_lma[], __ov_info_size[], __ov_files_lma[],
-    __ov_files_size[], __ov_install_lma[], __ov_install_size[], OVERLAY_REGION_SIZE[];
+    __ov_files_size[], __ov_install_lma[], __ov_install_size[], __ov_kbd_lma[], __ov_kbd_size[],
+    OVERLAY_REGION_SIZE[];
 
 namespace overlay {
 
@@ -23,7 +24,8 @@ struct Image {
 const Image images[] = {{nullptr, nullptr},
                          {__ov_info_lma, __ov_info_size},
                          {__ov_files_lma, __ov_files_size},
-                         {__ov_install_lma, __ov_install_size}};
+                         {__ov_install_lma, __ov_install_size},
+                         {__ov_kbd_lma, __ov_kbd_size}};
 
 void load(Id id) {
     if (id == NONE || id == loaded) return;

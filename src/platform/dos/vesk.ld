@@ -38,7 +38,9 @@ SECTIONS
                      */selectors/object_files.cpp.o
                      */library/save_program.cpp.o
                      */install/install.cpp.o */install/image_builder.cpp.o */install/placement.cpp.o
-                     */install/trace.cpp.o */library/file_check.cpp.o */library/store_check.cpp.o)
+                     */install/trace.cpp.o */library/file_check.cpp.o */library/store_check.cpp.o
+                     */kbdtools/keyboard_editor.cpp.o */kbdtools/layout_edit.cpp.o
+                     */kbdtools/state_dialog.cpp.o */kbdtools/state_grids.cpp.o)
             *(.text .text.*)
         . = ALIGN(16);
     }
@@ -73,13 +75,22 @@ SECTIONS
         */library/file_check.cpp.o(.text .text.*)
         */library/store_check.cpp.o(.text .text.*)
     }
-    __overlay_images_end = LOADADDR(.ov_install) + SIZEOF(.ov_install);
+    /* 4: the Keyboard Editor and the State Window dialog. */
+    .ov_kbd __overlay_region : AT(LOADADDR(.ov_install) + SIZEOF(.ov_install)) {
+        */kbdtools/keyboard_editor.cpp.o(.text .text.*)
+        */kbdtools/layout_edit.cpp.o(.text .text.*)
+        */kbdtools/state_dialog.cpp.o(.text .text.*)
+        */kbdtools/state_grids.cpp.o(.text .text.*)
+    }
+    __overlay_images_end = LOADADDR(.ov_kbd) + SIZEOF(.ov_kbd);
     __ov_info_lma = LOADADDR(.ov_info);
     __ov_info_size = SIZEOF(.ov_info);
     __ov_files_lma = LOADADDR(.ov_files);
     __ov_files_size = SIZEOF(.ov_files);
     __ov_install_lma = LOADADDR(.ov_install);
     __ov_install_size = SIZEOF(.ov_install);
+    __ov_kbd_lma = LOADADDR(.ov_kbd);
+    __ov_kbd_size = SIZEOF(.ov_kbd);
 
     __code_size = __overlay_region_end;
     __code_paras = (__overlay_images_end + 15) / 16;
@@ -120,12 +131,13 @@ SECTIONS
 }
 
 /* An overlay may use the resident code, never another overlay's. */
-NOCROSSREFS(.ov_info .ov_files .ov_install)
+NOCROSSREFS(.ov_info .ov_files .ov_install .ov_kbd)
 
 ASSERT(__code_size <= SEGMENT_BUDGET, "code segment over its budget of 56 KB")
 ASSERT(__code_words <= 0xFFFF, "code and overlay images past 128 KB: the start-up check sum counts words in CX")
 ASSERT(SIZEOF(.ov_info) <= OVERLAY_REGION_SIZE, "overlay 1 (information screens) larger than its region")
 ASSERT(SIZEOF(.ov_files) <= OVERLAY_REGION_SIZE, "overlay 2 (file dialogs) larger than its region")
 ASSERT(SIZEOF(.ov_install) <= OVERLAY_REGION_SIZE, "overlay 3 (installer) larger than its region")
+ASSERT(SIZEOF(.ov_kbd) <= OVERLAY_REGION_SIZE, "overlay 4 (keyboard tools) larger than its region")
 ASSERT(__bss_end <= SEGMENT_BUDGET, "data segment (data, bss, stack) over its budget of 56 KB")
 ASSERT(SIZEOF(.init_array) == 0, "a global constructor would never run")

@@ -17,7 +17,8 @@ from dosbox import Screen, decode_cells  # noqa: E402
 C = {0: 0x01, 1: 0x70, 2: 0x70, 3: 0x70, 4: 0x70, 5: 0x00, 6: 0x70, 7: 0x71, 8: 0xE0,
      9: 0xE1, 10: 0x74, 11: 0x70, 12: 0xE4, 13: 0xE7, 14: 0xE0, 15: 0xE1, 16: 0xE6,
      17: 0xE1, 18: 0xE5, 19: 0xE1, 20: 0xE5, 21: 0xE1, 34: 0xE2,
-     35: 0x70, 36: 0x06, 37: 0x07, 38: 0xFF, 72: 0x07, 73: 0x06, 81: 0x70, 104: 0x30}
+     35: 0x70, 36: 0x06, 37: 0x07, 38: 0xFF, 63: 0x07, 64: 0x01, 65: 0x06, 66: 0x06,
+     67: 0x05, 68: 0x01, 69: 0x05, 70: 0x06, 72: 0x07, 73: 0x06, 81: 0x70, 104: 0x30}
 FILL_A, FILL_B, BUTTON_BOTTOM, BUTTON_RIGHT = 0xDC, 0xDF, 0xDF, 0xDC
 SINGLE = [0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9]
 DOUBLE = [0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC]
@@ -361,6 +362,21 @@ def keyboard_picture(canvas, half, col=31, row=4):
                     x += 1
 
 
+# The State Window box of the Russian layout as shipped (hot key right Shift, Press-Drop/
+# Toggle, the border on with colour 01, no sound, click, text or LED): its items at their
+# documented places in the box (31, 14), none selected, drawn with entries 63..70 on 6..13.
+RUSSIAN_STATE = [(1, 1, "Hot&Key: rShift"), (1, 2, "&Condition: ~~Press-Drop/Toggle"),
+                 (1, 3, "&Sound: ~~OFF   "), (1, 4, "Cl&ick: ~~OFF"), (1, 5, "&Border: ~~ON "),
+                 (13, 5, "$~~01"), (1, 6, "Te&xt: ~~Left-Top    "), (20, 6, '"   "'),
+                 (1, 7, "&Lock LED: ~~*~~~~*"), (14, 7, "~~Set   ")]
+
+
+def state_box(canvas, items):
+    with palette({6 + i: C[63 + i] for i in range(8)}):
+        for col, row, text in items:
+            canvas.item(31 + col, 14 + row, text, 0)
+
+
 def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, char=0,
              after_box=False):
     """The font or keyboard selector as it opens (the operations column focused or not).
@@ -383,8 +399,9 @@ def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, 
     canvas.put(19, 22, 0xCF, C[3])
     on_new = current == len(objects)
     ops = FONT_OPS if font else KEYBOARD_OPS
-    # Edit and Scale wait for the editors; Delete, Rename and Save need an object.
-    off = {0} | ({5} if font else set()) | ({1, 2, 4} if on_new else set())
+    # The font selector's Edit and Scale wait for the font tools; Delete, Rename and Save need
+    # an object.
+    off = ({0, 5} if font else set()) | ({1, 2, 4} if on_new else set())
     for i, (row, text) in enumerate(ops):
         canvas.button(20, row, text, i == ops_current, disabled=i in off)
     if font:
@@ -394,6 +411,7 @@ def selector(canvas, font, objects, current, ops_current, ops_focus, height=16, 
     else:
         canvas.window(STATE, 31, 2, 46, 19, " Keyboard ", shadow=False)
         canvas.window(STATE, 31, 14, 46, 7, " State Window ", shadow=False)
+        state_box(canvas, RUSSIAN_STATE)
         keyboard_picture(canvas, RUSSIAN)
     texts = entry_texts(objects, "~<<< New Font >>~>" if font else "~<<New Keyboard>~>")
     for i, t in enumerate(texts):
