@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from vesk_exe import NUMLOCK, VeskExe  # noqa: E402
 
 NUMLOCK_ON, NUMLOCK_OFF = 1, 2  # OFF (shipped), then "--", then ON
+FONT_KIND = 0x02
 
 
 @on_machines(DOSBOX, DOSBOX_X)
@@ -37,6 +38,20 @@ class MacrosKeyboard(unittest.TestCase):
         self.assertEqual(after.vectors[0x16], before.vectors[0x16], "INT 16h as before the environment")
         self.assertEqual(Screen(r.file("AFTER.BIN")).text().strip(), "", "the exit set the video mode again")
 
+    def test_a_macro_replayed_into_a_dialogs_input_line(self):
+        # Recorded at the menu bar (where plain letters do nothing): F9, the trigger Q, "abc",
+        # F10. A modal dialog sees no global keys, but the filter replays in any loop that
+        # polls the keyboard: Q in the font selector's Rename dialog types "abc" into its name
+        # line, Enter renames the font, and Ctrl-F2 saves the name the replay typed.
+        with open(require_vesk(), "rb") as f:
+            original = f.read()
+        keys = [("sleep", 1.5), "F9", ("sleep", 0.5), "q", ("sleep", 0.4), "a", "b", "c", ("sleep", 0.3),
+                "F10", ("sleep", 1.2), "alt+f", ("sleep", 0.4), "Up", ("sleep", 0.3), "F6", ("sleep", 0.5),
+                "q", ("sleep", 0.8), "Return", ("sleep", 0.4),
+                "ctrl+F2", ("sleep", 1.5), "Escape", ("sleep", 0.3), "alt+x", ("sleep", 0.6), "y"]
+        r = run_keys(["echo x > KREADY.TXT", "VESK"], keys, files={"VESK.EXE": original}, timeout=60)
+        names = [x.name.rstrip(b" ") for x in VeskExe(r.file("VESK.EXE")).records() if x.kind & 0x7F == FONT_KIND]
+        self.assertEqual(names, [b"Vesk:8x08", b"Vesk:8x14", b"abc"], "the replayed keys named the third font")
 
 if __name__ == "__main__":
     unittest.main()
