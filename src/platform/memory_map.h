@@ -14,6 +14,8 @@ uint16_t macro_store();
 uint16_t macro_store_size();    // bytes
 uint16_t work_region();         // Default Font record at 0, scratch glyph set at 0x2000
 uint16_t file_list();           // the file selector's directory entries
+uint16_t save_stack();          // the saved backgrounds of open windows
+uint16_t save_stack_size();     // bytes
 uint16_t library_store();       // the object library, may pass 64 KB
 uint32_t library_capacity();    // bytes the store may hold
 uint32_t library_file_offset(); // where the library starts in the program file

@@ -13,6 +13,7 @@
 #include "library/save_program.h"
 #include "macros/macro_keys.h"
 #include "platform/bios_data.h"
+#include "platform/memory_map.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 #include "selectors/ascii_table.h"
@@ -31,9 +32,6 @@ namespace {
 
 // Install Driver: given by start-up, ends the program.
 void (*install_and_end)();
-
-// Windows' saved backgrounds: the menus and dialogs of the environment need a few KB.
-uint8_t save_buffer[6656];
 
 constexpr char BOTTOM_LINE[] = " Orlomir  \xB3  Vesk 1.37: Cyrillic screen and keyboard driver for EGA/VGA";
 constexpr DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
@@ -116,7 +114,7 @@ void prepare_environment() {
         if (k == key::F1 && start_state.emulation_200) k = key::UNPRODUCIBLE;
         register_key(k, g.handler, nullptr);
     }
-    init_save_stack(save_buffer, sizeof save_buffer);
+    init_save_stack(memory_map::save_stack(), memory_map::save_stack_size());
     const install::Resident& r = start_state.resident;
     prepare_option_menus({r.segment != 0, r.removable(), start_state.emulation_200});
 }

@@ -23,34 +23,33 @@ namespace {
 
 enum FrameIndex : uint8_t { TL, TOP, TR, LEFT, RIGHT, BL, BOTTOM, BR };
 
-// Save stack: records grow upward from the buffer start; `top` is just past the top
-// record's link word.
-uint8_t* save_base;
+// Save stack: records grow upward from the start of its far region; `top` is just past the
+// top record's link word.
+uint16_t save_seg;
 uint16_t save_size;
 uint16_t save_top;
 bool selection_swapped;
 bool have_mouse;
 
-uint16_t rd16(uint16_t at) { return uint16_t(save_base[at] | save_base[at + 1] << 8); }
-void wr16(uint16_t at, uint16_t v) {
-    save_base[at] = uint8_t(v);
-    save_base[at + 1] = uint8_t(v >> 8);
-}
+uint8_t rd8(uint16_t at) { return platform::peek8(save_seg, at); }
+void wr8(uint16_t at, uint8_t v) { platform::poke8(save_seg, at, v); }
+uint16_t rd16(uint16_t at) { return platform::peek16(save_seg, at); }
+void wr16(uint16_t at, uint16_t v) { platform::poke16(save_seg, at, v); }
 
 // Start of the top record (its size field).
 uint16_t top_record() { return rd16(uint16_t(save_top - 2)); }
 
 // Cells covered by a record with size field (w, h): (w + 2) x (h + 3).
 void area_of(uint16_t rec, uint8_t& w, uint8_t& h) {
-    w = uint8_t(save_base[rec] + 2);
-    h = uint8_t(save_base[rec + 1] + 3);
+    w = uint8_t(rd8(rec) + 2);
+    h = uint8_t(rd8(uint16_t(rec + 1)) + 3);
 }
 
 
 }  // namespace
 
-void init_save_stack(uint8_t* buffer, uint16_t size) {
-    save_base = buffer;
+void init_save_stack(uint16_t segment, uint16_t size) {
+    save_seg = segment;
     save_size = size;
     // Bottom record: size 0, offset 0, no cells, link to itself; never restored.
     wr16(0, 0);
@@ -128,7 +127,7 @@ uint16_t window_save_bytes(const WindowDef& d) {
 }
 
 uint16_t top_window_offset() { return rd16(uint16_t(top_record() + 2)); }
-uint8_t top_window_width() { return save_base[top_record()]; }
+uint8_t top_window_width() { return rd8(top_record()); }
 
 bool open_window(WindowDef& d) {
     uint8_t x = d.col, y = d.row, w = d.width, h = d.rows;
@@ -143,8 +142,8 @@ bool open_window(WindowDef& d) {
 
     hide_mouse();
     uint16_t rec = save_top;
-    save_base[rec] = has_shadow ? w : uint8_t(w - 2);
-    save_base[rec + 1] = has_shadow ? h : uint8_t(h - 1);
+    wr8(rec, has_shadow ? w : uint8_t(w - 2));
+    wr8(uint16_t(rec + 1), has_shadow ? h : uint8_t(h - 1));
     uint16_t origin = geometry.offset(x, y);
     wr16(uint16_t(rec + 2), origin);
     uint8_t aw, ah;
@@ -228,7 +227,7 @@ void write_window_text(uint8_t k, uint8_t col, uint8_t row, const char* text) {
     hide_mouse();
     uint16_t rec = top_record();
     uint16_t origin = rd16(uint16_t(rec + 2));
-    uint8_t width = save_base[rec];
+    uint8_t width = rd8(rec);
     const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
     for (;;) {
         if (col == CENTRED) {

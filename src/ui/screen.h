@@ -48,8 +48,8 @@ extern ScreenGeometry geometry;
 extern ColourTable colours;       // the live table (palette swaps change it)
 extern DesktopChars desktop_chars;
 
-// Save stack in a fixed buffer: records of size (w, h), screen offset, cells, link.
-void init_save_stack(uint8_t* buffer, uint16_t size);
+// Save stack in a far region: records of size (w, h), screen offset, cells, link.
+void init_save_stack(uint16_t segment, uint16_t size);
 // Bytes a window of this definition would take on the save stack right now.
 uint16_t window_save_bytes(const WindowDef& d);
 uint16_t save_stack_free();

@@ -103,7 +103,6 @@ struct InfoScreenFixture : ::testing::Test {
     size_t reads = 0, polls = 0;
     int shows = 0, hides = 0;
     std::function<void()> on_read;
-    uint8_t save_buffer[2048];
     uint32_t raster = 0;
     bool slow = false, in_frame = false;
 
@@ -164,7 +163,7 @@ struct InfoScreenFixture : ::testing::Test {
             uint32_t phase = raster++ % 50;
             return phase >= 40 ? 0x09 : uint8_t(phase & 1);
         };
-        ui::init_save_stack(save_buffer, sizeof save_buffer);
+        ui::init_save_stack(memory_map::save_stack(), 2048);
         static constexpr ui::DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
         ui::init_screen(ui::colour_table_colour, ui::colour_table_colour, DESKTOP, "", " Orlomir");
         ui::reset_mouse();

@@ -239,8 +239,7 @@ TEST_F(Modal, NamingBoxPutsTheNameCentredUnderTheFirstLine) {
 TEST(Slide, ThirtyFiveStepsLeaveTheEditorImageOnTheRight) {
     sim::FakeBios bios;
     bios.install();
-    uint8_t buf[512];
-    init_save_stack(buf, sizeof buf);
+    init_save_stack(memory_map::save_stack(), 512);
     init_screen(colour_table_colour, colour_table_colour, {0xDC, 0xDF, 0xDF, 0xDC}, "", "");
     uint16_t scratch = memory_map::scratch_screen();
     for (uint8_t r = 1; r < 24; ++r) {

@@ -1,6 +1,7 @@
 // Screen toolkit: desktop, windows with frames, shadows and titles, save stack, window text.
 #include <vector>
 
+#include "platform/memory_map.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -146,8 +147,7 @@ TEST_F(Screen, WindowTextMovesRecoloursAndCentres) {
 }
 
 TEST_F(Screen, FullSaveBufferRefusesTheWindowWithoutDrawing) {
-    uint8_t small[300];
-    init_save_stack(small, sizeof small);
+    init_save_stack(memory_map::save_stack(), 300);
     auto before = snapshot();
     WindowDef d = {&frame_double, CENTRED, 3, 40, 6, ""};
     EXPECT_FALSE(open_window(d));

@@ -9,6 +9,7 @@
 
 #include "documented_colours.h"
 #include "platform/host/fake_bios.h"
+#include "platform/memory_map.h"
 #include "help/help_menu.h"
 #include "shell/menu_tree.h"
 #include "ui/dialog.h"
@@ -18,7 +19,6 @@
 struct UiFixture : ::testing::Test {
     sim::FakeBios bios;
     std::deque<uint16_t> keys;
-    uint8_t save_buffer[6656];
     uint16_t mouse_buttons = 0, mouse_x = 0, mouse_y = 0;
 
     static constexpr ui::DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
@@ -50,7 +50,7 @@ struct UiFixture : ::testing::Test {
         });
         ui::reset_mouse();
         ui::reset_events();
-        ui::init_save_stack(save_buffer, sizeof save_buffer);
+        ui::init_save_stack(memory_map::save_stack(), memory_map::save_stack_size());
         ui::init_screen(ui::colour_table_colour, ui::colour_table_colour, DESKTOP, "", " Orlomir");
         ui::redraw_hook = ui::do_nothing_panel;
         using namespace shell::menus;

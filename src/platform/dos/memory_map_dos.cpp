@@ -2,8 +2,8 @@
 #include "platform/memory_map.h"
 
 extern "C" char __scratch_screen_para[], __image_copy_para[], __macro_store_para[],
-    __work_region_para[], __file_list_para[], __library_para[], __library_capacity_paras[], __data_init_paras[],
-    __code_paras[], MACRO_STORE_PARAS[], __need_paras[];
+    __work_region_para[], __file_list_para[], __save_stack_para[], __library_para[], __library_capacity_paras[],
+    __data_init_paras[], __code_paras[], MACRO_STORE_PARAS[], SAVE_STACK_PARAS[], __need_paras[];
 
 namespace {
 uint16_t load_segment() { return uint16_t(platform::psp_segment() + 0x10); }
@@ -18,6 +18,8 @@ uint16_t macro_store() { return load_segment() + para(__macro_store_para); }
 uint16_t macro_store_size() { return uint16_t(para(MACRO_STORE_PARAS) * 16); }
 uint16_t work_region() { return load_segment() + para(__work_region_para); }
 uint16_t file_list() { return load_segment() + para(__file_list_para); }
+uint16_t save_stack() { return load_segment() + para(__save_stack_para); }
+uint16_t save_stack_size() { return uint16_t(para(SAVE_STACK_PARAS) * 16); }
 uint16_t library_store() { return load_segment() + para(__library_para); }
 uint32_t library_capacity() { return uint32_t(para(__library_capacity_paras)) * 16; }
 uint32_t run_paras() { return 0x10 + uint32_t(para(__need_paras)); }

@@ -12,6 +12,7 @@ SCRATCH_SCREEN_PARAS = 0xA00;   /* 40 KB: the slides' screen image; the informat
 MACRO_STORE_PARAS = 0x200;
 WORK_REGION_PARAS = 0x400;      /* Default Font at 0, scratch glyph set at 0x2000 */
 FILE_LIST_PARAS = 0x2E8;        /* the file selector's 496 directory entries of 24 bytes */
+SAVE_STACK_PARAS = 0x1A0;       /* 6.5 KB: the saved backgrounds of the open windows */
 __library_capacity_paras = 0x3000;
 /* Each of the two segments may grow to 56 KB; the last 8 KB of each stay free so that the
    whole environment fits with room to spare (docs/architecture.md: what to do near it). */
@@ -122,7 +123,8 @@ SECTIONS
     __macro_store_para = __image_copy_para + __data_init_paras;
     __work_region_para = __macro_store_para + MACRO_STORE_PARAS;
     __file_list_para = __work_region_para + WORK_REGION_PARAS;
-    __library_para = __file_list_para + FILE_LIST_PARAS;
+    __save_stack_para = __file_list_para + FILE_LIST_PARAS;
+    __library_para = __save_stack_para + SAVE_STACK_PARAS;
     __need_paras = __library_para + __library_capacity_paras;
 
     /* Global constructors are never run: there must be none. */

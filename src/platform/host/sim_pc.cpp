@@ -193,6 +193,8 @@ uint16_t macro_store() { return 0x4000; }
 uint16_t macro_store_size() { return 0x2000; }
 uint16_t work_region() { return 0x4200; }
 uint16_t file_list() { return 0x4600; }
+uint16_t save_stack() { return 0x4900; }
+uint16_t save_stack_size() { return 0x1A00; }
 uint16_t library_store() { return 0x5000; }
 uint32_t library_capacity() { return 0x30000; }
 uint32_t library_file_offset() { return 0x9000; }
