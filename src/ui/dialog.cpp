@@ -1,6 +1,8 @@
 // Dialog engine: button look and press tracking, the input line, modal loops, message boxes.
 #include "ui/dialog.h"
 
+#include "data/panel_ids.h"
+
 namespace ui {
 
 namespace {
@@ -394,7 +396,7 @@ WindowDef delete_window = {&frame_double, CENTRED, 4, 40, 6,
 void delete_before_open(Panel* p) { p->current = answer::NO; }
 Panel delete_panel = {do_nothing_panel, delete_before_open, do_nothing_panel, 0,
                       panel_flag::CALLBACKS | panel_flag::DIALOG, keys_dialog, delete_items, 2,
-                      &delete_window, nullptr, nullptr, 0};
+                      &delete_window, nullptr, nullptr, 0, data::DELETE_QUESTION};
 
 }  // namespace
 

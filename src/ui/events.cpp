@@ -91,6 +91,9 @@ uint8_t save_event_list() {
 void restore_event_list(uint8_t saved) {
     used = head;  // whatever the private list left behind goes with it
     head = saved;
+    // The panels below the modal loop are in charge again: the redraw hook (the help window)
+    // follows them, as it followed the loop's panel when that closed.
+    redraw_hook(nullptr);
 }
 
 uint8_t event_count() { return uint8_t(used - head); }

@@ -67,7 +67,8 @@ void remove_event(EventRecord* rec);
 void remove_panel_events(const Panel* panel);
 
 // The active list: records from the saved head on. A modal loop saves the head (starting an
-// empty list) and restores it afterwards, which also drops what it left behind.
+// empty list) and restores it afterwards, which also drops what it left behind and calls the
+// panel engine's redraw hook for the panels now on top.
 uint8_t save_event_list();
 void restore_event_list(uint8_t saved);
 uint8_t event_count();       // records in the active list

@@ -136,6 +136,14 @@ class HelpWindow(unittest.TestCase):
         self.assertHelpShows(shots[3], help_item[0], "Ctrl-PgUp back to the first")
         self.assertHelpShows(shots[4], source_pages("helptext.txt", "SETUP_MENU 0")[0], "one-page text")
 
+    def test_a_modal_question_shows_its_own_text(self):
+        # The delete question runs alone (no global keys), but help stays on and follows it.
+        exe = require_vesk()
+        shots = run_environment([key("alt+f"), key("up"), key("f8"), LOWER, key("esc"), LOWER],
+                                exe, settings={HELP: 1})
+        self.assertHelpShows(shots[0], source_pages("helptext.txt", "DELETE_QUESTION any")[0], "delete question")
+        self.assertHelpShows(shots[1], source_pages("helptext.txt", "FONT_SELECTOR any")[0], "back in the font selector")
+
     def test_help_on_at_start_and_the_english_set(self):
         exe = require_vesk()
         vesktool = os.environ.get("VESKTOOL") or os.path.join(os.path.dirname(exe), "tools", "vesktool", "vesktool")
