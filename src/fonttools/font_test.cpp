@@ -88,18 +88,12 @@ Panel test_panel = {test_after_open, test_palette, test_on_close, 0,
                     panel_flag::CALLBACKS | panel_flag::DIALOG, test_keys, test_items, 1,
                     &test_window, nullptr, nullptr, 0, data::FONT_TEST};
 
-void run_test(bool layout) {
+}  // namespace
+
+void overlaid::run_font_test(bool layout) {
     through_layout = layout;
     test_window.title = layout ? font_test_title : bios_test_title;
     run_modal(&test_panel);
 }
-
-}  // namespace
-
-void open_font_test() { run_test(true); }
-void open_bios_font_test() { run_test(false); }
-
-void font_test_key(Panel*, const Event&, EventRecord*) { open_font_test(); }
-void bios_font_test_key(Panel*, const Event&, EventRecord*) { open_bios_font_test(); }
 
 }  // namespace fonttools

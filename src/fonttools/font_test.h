@@ -19,4 +19,10 @@ void open_bios_font_test();
 void font_test_key(ui::Panel*, const ui::Event&, ui::EventRecord*);
 void bios_font_test_key(ui::Panel*, const ui::Event&, ui::EventRecord*);
 
+// The windows run from the Scale Font dialog's overlay (platform/overlay.h): the routines
+// above are its gates.
+namespace overlaid {
+void run_font_test(bool through_layout);
+}  // namespace overlaid
+
 }  // namespace fonttools

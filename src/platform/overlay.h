@@ -14,6 +14,8 @@ enum Id : uint8_t {
     FILES,    // the file selector and the selectors' Load and Save dialogs
     INSTALL,  // installing and removing the driver
     KBD,      // the Keyboard Editor and the State Window dialog
+    FONT_EDITOR,  // the Font Editor
+    FONT_SCALE,   // the Scale Font dialog and the Font Test windows
 };
 
 // Puts overlay `id` into the region for the object's life, and what was there before back

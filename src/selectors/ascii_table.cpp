@@ -107,9 +107,8 @@ void ascii_table_click(uint8_t wc, const Event& ev) {
     draw_ascii_table(wc);
 }
 
-void show_current_font() {
+void show_font(FarPtr font) {
     using namespace lib;
-    FarPtr font = font_object(*fonts.cursor);
     uint16_t work = memory_map::work_region();
     FarPtr scratch = FarPtr::at(work) + SCRATCH_GLYPHS_OFFSET;
     uint8_t hs = uint8_t(FarPtr::at(work, DATA_OFFSET).read16()), hf = uint8_t(font.read16());
@@ -125,6 +124,10 @@ void show_current_font() {
         }
     }
     load_glyph_block(work, uint16_t(SCRATCH_GLYPHS_OFFSET + 2), hs, 1);
+}
+
+void show_current_font() {
+    show_font(font_object(*fonts.cursor));
     refresh_keyboard_picture();
 }
 

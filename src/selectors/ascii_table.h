@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/platform.h"
 #include "ui/events.h"
 
 namespace selectors {
@@ -32,5 +33,7 @@ void move_current_char(uint8_t window_col, int8_t step);
 // block 1, centred or cut to the screen's character height, and refreshes the keyboard
 // picture when the keyboard selector shows it.
 void show_current_font();
+// The same for any font (its data position: the height word), without the keyboard picture.
+void show_font(FarPtr font);
 
 }  // namespace selectors

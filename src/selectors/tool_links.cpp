@@ -1,6 +1,7 @@
 // The other subsystems' windows behind the selectors' buttons.
 #include "selectors/tool_links.h"
 
+#include "fonttools/font_tools.h"
 #include "kbdtools/keyboard_editor.h"
 #include "kbdtools/state_window.h"
 #include "selectors/object_files.h"
@@ -8,8 +9,8 @@
 namespace selectors {
 
 constinit ToolLinks tool_links = {
-    nullptr,  // Font Editor (fonttools)
-    nullptr,  // Scale Font (fonttools)
+    fonttools::open_font_editor,   // the font tools' gates (their overlays)
+    fonttools::open_scale_dialog,
     kbdtools::open_keyboard_editor,
     kbdtools::open_state_window,
     kbdtools::draw_state_box,

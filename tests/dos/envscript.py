@@ -41,6 +41,7 @@ KEYS = {
     "f1": 0x3B00, "ctrl+pgup": 0x8400, "ctrl+pgdn": 0x7600,
     "home": 0x4700, "end": 0x4F00, "pgup": 0x4900, "pgdn": 0x5100, "ins": 0x5200,
     "del": 0x5300, "backspace": 0x0E08, "ctrl+t": 0x1414, "shift+tab": 0x0F00, "ctrl+c": 0x2E03,
+    "gray-": 0x4A2D, "gray+": 0x4E2B, "gray*": 0x372A, "/": 0x352F,
 }
 SCANS = dict(zip("1234567890", range(0x02, 0x0C)))
 SCANS.update(zip("qwertyuiop", range(0x10, 0x1A)))
@@ -90,6 +91,11 @@ def idle(n):
 def right(held):
     """The right mouse button held (True) or up from here on, whatever the left one does."""
     return bytes([13, 1 if held else 0])
+
+
+def shift_flags(v):
+    """Keyboard shift flags from now on: 1 the right Shift, 2 the left one held, 0 none."""
+    return bytes([0x0E, v])
 
 
 def snap_after_ticks(n):

@@ -1,10 +1,16 @@
-"""The font tools in DOSBox under scripted keys and mouse: the Font Test and BIOS Font Test
-windows opened by Ctrl-T and Alt-T."""
+"""The font tools in DOSBox under scripted keys and mouse: the Font Editor opened from the
+font selector, a glyph changed with keys, the mouse and Right Shift, seen in the character
+generator (the preview slots of block 0, the glyph's slot of block 1) and in the library
+after Save Changes and a restart; Scale 16 to 8 and the new font in the list and in the
+saved file; the Font Test and BIOS Font Test windows opened by Ctrl-T and Alt-T."""
 import unittest
 
 from dosbox import encode_cells, require_vesk
-from envscript import SNAP, key, keys, run_environment
+from envscript import (FONT, SNAP, VGA, click, font_block, key, keys, run_environment,
+                       shift_flags, test_copy)
 from machines import DOSBOX, DOSBOX_X, on_machines
+from vesk_exe import VeskExe
+from vgaimage import VgaState
 
 # The test windows: 50 x 4 centred, so the frame at column 13, row 9; the input line on
 # row 12 from column 15.
@@ -12,6 +18,34 @@ WIN_COL, WIN_ROW = 13, 9
 LINE_ROW, LINE_COL = 12, 15
 # Vesk:Russian (the shipped current layout), unshifted q w e r t y: "йцукен" in CP866.
 RUSSIAN_QWERTY = bytes([0xA9, 0xE6, 0xE3, 0xAA, 0xA5, 0xAD])
+
+# The Font Editor: the ASCII table at the screen's left edge (its grid at row 4, column
+# 2), the Char window's grid from column 55 on row 3 + (19 - H) // 2.
+TABLE_ROW, TABLE_COL = 4, 2
+GRID_COL = 55
+# Colour attributes of the pixels as the documented colour table gives them for the
+# editor's indices 71 (clear), 81 (set).
+CLEAR_ATTR, SET_ATTR = 0x01, 0x70
+
+
+def font_record(exe_bytes, name):
+    v = VeskExe(exe_bytes)
+    for rec in v.records():
+        if rec.name == name.encode().ljust(16):
+            return v, rec
+    raise AssertionError(f"no font {name!r}")
+
+
+def glyph(exe_bytes, name, code):
+    v, rec = font_record(exe_bytes, name)
+    data = v.data[rec.offset + 3 + 16:rec.offset + 3 + rec.length]
+    h = data[0]
+    return list(data[2 + code * h:2 + (code + 1) * h])
+
+
+def table_cell(code):
+    """(col, row) of a code in the ASCII table while the editor is open."""
+    return TABLE_COL + 2 * (code % 16), TABLE_ROW + code // 16
 
 
 @on_machines(DOSBOX, DOSBOX_X)
@@ -22,9 +56,11 @@ class FontTests(unittest.TestCase):
 
     def test_font_test_types_through_the_current_layout(self):
         exe = require_vesk()
-        script = [SNAP, key("ctrl+t"), keys(*"qwerty1"), SNAP, key("esc"), SNAP,
+        # Vesk:8x16 (one up from the New entry) becomes the current font.
+        script = [key("alt+f"), key("up"), key("esc"), SNAP,
+                  key("ctrl+t"), keys(*"qwerty1"), SNAP, VGA, key("esc"), SNAP,
                   key("alt+t"), keys(*"qwerty1"), SNAP, key("esc"), SNAP]
-        shots = run_environment(script, exe)
+        shots, r = run_environment(script, exe, with_result=True)
         self.assertEqual(len(shots), 5)
         start, font_test, closed, bios_test, closed_again = shots
         text, attrs = self.line(font_test, 8)
@@ -33,6 +69,11 @@ class FontTests(unittest.TestCase):
         self.assertEqual(attrs, {0x0D})
         self.assertIn(" Font Test ", font_test.text().splitlines()[WIN_ROW])
         self.assertIn("FontTest Editor:", font_test.text().splitlines()[WIN_ROW + 2])
+        # The letters are drawn in the current font: Vesk:8x16's glyphs in that block.
+        state = VgaState(r.file("VGA00.BIN"))
+        for code in RUSSIAN_QWERTY:
+            self.assertEqual(list(state.glyph(code, 0x0D)), glyph(test_copy(exe), "Vesk:8x16", code),
+                             f"glyph {code:#x}")
         self.assertEqual(closed.cell_bytes(), start.cell_bytes(), "Esc restored the screen")
         text, attrs = self.line(bios_test, 8)
         self.assertEqual(text, b"qwerty1 ")
@@ -40,6 +81,70 @@ class FontTests(unittest.TestCase):
         self.assertEqual(attrs, {0x06})
         self.assertIn(" BIOS Font Test ", bios_test.text().splitlines()[WIN_ROW])
         self.assertEqual(closed_again.cell_bytes(), start.cell_bytes())
+
+    def test_editor_changes_a_glyph_by_keys_and_mouse_and_it_survives_save_and_restart(self):
+        exe = require_vesk()
+        code = 0x41
+        h = 16
+        top = 3 + (19 - h) // 2
+        edit = [key("alt+f"), key("up"), key("e"), click(*table_cell(code))]
+        script = edit + [
+            key("home"), key("space"),           # (0, 0) toggled
+            key("right"), key("1"),              # (0, 1) set
+            click(GRID_COL + 3 * 7 + 1, top + 2),  # (2, 7) toggled by the mouse
+            shift_flags(1), key("down"), key("down"), shift_flags(0),  # Right Shift: (0, 1), (1, 1)
+            SNAP, FONT, font_block(1),
+            key("esc"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y"),
+        ]
+        # The restart finds Vesk:8x16 current: the cursor index is saved with the settings.
+        again = [key("alt+f"), key("e"), click(*table_cell(code)), SNAP, key("esc"), key("esc"),
+                 key("alt+x"), key("y")]
+        script += again
+        shots, r = run_environment(script, exe, commands=["VESK", "VESK"], with_result=True)
+        self.assertEqual(len(shots), 2)
+        want = glyph(test_copy(exe), "Vesk:8x16", code)
+        want[0] ^= 0x80
+        want[0] &= ~0x40  # set by 1, then toggled by the Right Shift step
+        want[1] ^= 0x40
+        want[2] ^= 0x01
+        self.assertNotEqual(want, glyph(test_copy(exe), "Vesk:8x16", code))
+        # The library in the saved program file.
+        self.assertEqual(glyph(r.file("VESK.EXE"), "Vesk:8x16", code), want)
+        # Plane 2: the preview slots 13h to 16h of block 0 hold the glyph (the font is as
+        # high as the screen's cells, so each slot holds it once), block 1 its own slot.
+        block0, block1 = r.file("FONT00.BIN"), r.file("FONT01.BIN")
+        for slot in range(0x13, 0x17):
+            self.assertEqual(list(block0[slot * 32:slot * 32 + h]), want, f"preview slot {slot:#x}")
+        self.assertEqual(list(block1[code * 32:code * 32 + h]), want)
+        # The grid before the save and after the restart: set and clear pixels.
+        for shot in shots:
+            for row in range(h):
+                for x in range(8):
+                    if (row, x) in ((1, 1), (2, 1), (0, 0)):
+                        continue  # the cursor (at (2, 1) before, (0, 0) after)
+                    on = want[row] & (0x80 >> x)
+                    self.assertEqual(shot.attrs[top + row][GRID_COL + 3 * x], SET_ATTR if on else CLEAR_ATTR,
+                                     f"pixel ({row}, {x})")
+
+    def test_scale_sixteen_to_eight_adds_the_font_and_saves_its_glyphs(self):
+        exe = require_vesk()
+        script = ([key("alt+f"), key("up"), key("s")] + [key("gray-")] * 8 +
+                  [SNAP, key("enter"), SNAP, key("ctrl+f2"), key("esc"), key("alt+x"), key("y")])
+        shots, r = run_environment(script, exe, with_result=True)
+        self.assertEqual(len(shots), 2)
+        dialog, listed = shots
+        self.assertIn(" Scale Font ", dialog.text().splitlines()[3])
+        self.assertIn("s_Vesk:8x16", dialog.text().splitlines()[6])
+        self.assertEqual(dialog.text().splitlines()[16][19:21], "08")
+        self.assertIn("s_Vesk:8x16", listed.text().splitlines()[6], "the new font in the list")
+        saved = r.file("VESK.EXE")
+        _, rec = font_record(saved, "s_Vesk:8x16")
+        self.assertEqual((rec.kind, rec.length), (0x02, 0x12 + 256 * 8))
+        source = test_copy(exe)
+        for code in range(256):
+            g = glyph(source, "Vesk:8x16", code)
+            want = [g[2 * j] | g[2 * j + 1] for j in range(8)]
+            self.assertEqual(glyph(saved, "s_Vesk:8x16", code), want, f"glyph {code:#x}")
 
 
 if __name__ == "__main__":

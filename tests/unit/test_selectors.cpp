@@ -124,18 +124,18 @@ TEST_F(Selectors, EnterFocusesTheOperationsColumnAndLeftRightMoveTheFocus) {
     open_fonts();
     keys_({key::ENTER});
     ASSERT_TRUE(ops_open(fonts));
-    // Edit has no Font Editor yet: disabled, so the column starts on Delete.
-    EXPECT_TRUE(disabled(fonts, OP_EDIT));
-    EXPECT_EQ(fonts.ops->current, OP_DELETE);
+    // The column starts on Edit (the Font Editor is linked).
+    EXPECT_FALSE(disabled(fonts, OP_EDIT));
+    EXPECT_EQ(fonts.ops->current, OP_EDIT);
     // The focus colours: the list's cursor entry (unmarked, so highlighted) is no longer in
     // the active colour.
     EXPECT_EQ(entry_attr(0, 3), colour(SELECTED_HIGHLIGHT + 1));
-    keys_({key::DOWN});
+    keys_({key::DOWN, key::DOWN});
     EXPECT_EQ(fonts.ops->current, OP_RENAME);
     keys_({key::DOWN});
     EXPECT_EQ(fonts.ops->current, OP_LOAD);
-    keys_({key::DOWN, key::DOWN});  // Save, then Scale (no scaler yet): skipped
-    EXPECT_EQ(fonts.ops->current, OP_TAKE);
+    keys_({key::DOWN, key::DOWN});  // Save, then Scale
+    EXPECT_EQ(fonts.ops->current, OP_SCALE);
     keys_({key::LEFT});
     EXPECT_FALSE(ops_open(fonts));
     EXPECT_EQ(entry_attr(0, 3), colour(SELECTED_HIGHLIGHT));

@@ -5,7 +5,7 @@
 
 extern "C" char __overlay_region[], __ov_info_lma[], __ov_info_size[], __ov_files_lma[],
     __ov_files_size[], __ov_install_lma[], __ov_install_size[], __ov_kbd_lma[], __ov_kbd_size[],
-    OVERLAY_REGION_SIZE[];
+    __ov_editor_lma[], __ov_editor_size[], __ov_scale_lma[], __ov_scale_size[], OVERLAY_REGION_SIZE[];
 
 namespace overlay {
 
@@ -25,7 +25,9 @@ const Image images[] = {{nullptr, nullptr},
                          {__ov_info_lma, __ov_info_size},
                          {__ov_files_lma, __ov_files_size},
                          {__ov_install_lma, __ov_install_size},
-                         {__ov_kbd_lma, __ov_kbd_size}};
+                         {__ov_kbd_lma, __ov_kbd_size},
+                         {__ov_editor_lma, __ov_editor_size},
+                         {__ov_scale_lma, __ov_scale_size}};
 
 void load(Id id) {
     if (id == NONE || id == loaded) return;

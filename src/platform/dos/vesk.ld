@@ -41,7 +41,11 @@ SECTIONS
                      */install/install.cpp.o */install/image_builder.cpp.o */install/placement.cpp.o
                      */install/trace.cpp.o */library/file_check.cpp.o */library/store_check.cpp.o
                      */kbdtools/keyboard_editor.cpp.o */kbdtools/layout_edit.cpp.o
-                     */kbdtools/state_dialog.cpp.o */kbdtools/state_grids.cpp.o)
+                     */kbdtools/state_dialog.cpp.o */kbdtools/state_grids.cpp.o
+                     */fonttools/font_editor.cpp.o */fonttools/editor_view.cpp.o
+                     */fonttools/glyph_tools.cpp.o
+                     */fonttools/scale_dialog.cpp.o */fonttools/scaler.cpp.o
+                     */fonttools/font_test.cpp.o)
             *(.text .text.*)
         . = ALIGN(16);
     }
@@ -83,7 +87,19 @@ SECTIONS
         */kbdtools/state_dialog.cpp.o(.text .text.*)
         */kbdtools/state_grids.cpp.o(.text .text.*)
     }
-    __overlay_images_end = LOADADDR(.ov_kbd) + SIZEOF(.ov_kbd);
+    /* 5: the Font Editor. */
+    .ov_editor __overlay_region : AT(LOADADDR(.ov_kbd) + SIZEOF(.ov_kbd)) {
+        */fonttools/font_editor.cpp.o(.text .text.*)
+        */fonttools/editor_view.cpp.o(.text .text.*)
+        */fonttools/glyph_tools.cpp.o(.text .text.*)
+    }
+    /* 6: the Scale Font dialog with the scaler, and the Font Test windows. */
+    .ov_scale __overlay_region : AT(LOADADDR(.ov_editor) + SIZEOF(.ov_editor)) {
+        */fonttools/scale_dialog.cpp.o(.text .text.*)
+        */fonttools/scaler.cpp.o(.text .text.*)
+        */fonttools/font_test.cpp.o(.text .text.*)
+    }
+    __overlay_images_end = LOADADDR(.ov_scale) + SIZEOF(.ov_scale);
     __ov_info_lma = LOADADDR(.ov_info);
     __ov_info_size = SIZEOF(.ov_info);
     __ov_files_lma = LOADADDR(.ov_files);
@@ -92,6 +108,10 @@ SECTIONS
     __ov_install_size = SIZEOF(.ov_install);
     __ov_kbd_lma = LOADADDR(.ov_kbd);
     __ov_kbd_size = SIZEOF(.ov_kbd);
+    __ov_editor_lma = LOADADDR(.ov_editor);
+    __ov_editor_size = SIZEOF(.ov_editor);
+    __ov_scale_lma = LOADADDR(.ov_scale);
+    __ov_scale_size = SIZEOF(.ov_scale);
 
     __code_size = __overlay_region_end;
     __code_paras = (__overlay_images_end + 15) / 16;
@@ -133,7 +153,7 @@ SECTIONS
 }
 
 /* An overlay may use the resident code, never another overlay's. */
-NOCROSSREFS(.ov_info .ov_files .ov_install .ov_kbd)
+NOCROSSREFS(.ov_info .ov_files .ov_install .ov_kbd .ov_editor .ov_scale)
 
 ASSERT(__code_size <= SEGMENT_BUDGET, "code segment over its budget of 56 KB")
 ASSERT(__code_words <= 0xFFFF, "code and overlay images past 128 KB: the start-up check sum counts words in CX")
@@ -141,5 +161,7 @@ ASSERT(SIZEOF(.ov_info) <= OVERLAY_REGION_SIZE, "overlay 1 (information screens)
 ASSERT(SIZEOF(.ov_files) <= OVERLAY_REGION_SIZE, "overlay 2 (file dialogs) larger than its region")
 ASSERT(SIZEOF(.ov_install) <= OVERLAY_REGION_SIZE, "overlay 3 (installer) larger than its region")
 ASSERT(SIZEOF(.ov_kbd) <= OVERLAY_REGION_SIZE, "overlay 4 (keyboard tools) larger than its region")
+ASSERT(SIZEOF(.ov_editor) <= OVERLAY_REGION_SIZE, "overlay 5 (Font Editor) larger than its region")
+ASSERT(SIZEOF(.ov_scale) <= OVERLAY_REGION_SIZE, "overlay 6 (Scale Font, font tests) larger than its region")
 ASSERT(__bss_end <= SEGMENT_BUDGET, "data segment (data, bss, stack) over its budget of 56 KB")
 ASSERT(SIZEOF(.init_array) == 0, "a global constructor would never run")

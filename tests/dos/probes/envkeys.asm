@@ -29,6 +29,8 @@
 ;              (06, 0B and 0C fill at most 10 files; the TSR keeps room for as many as the
 ;              script has, so a script without them leaves the most memory to the program)
 ;   0D v       right button held (v = 1) or up (v = 0) from now on, whatever the left does
+;   0E v       keyboard shift flags (0040:0017) := v, as if the Shift keys of bits 0 (right)
+;              and 1 (left) were held from now on (0 lets them go)
 ;   00         end; then Esc, Esc, Esc, Alt-X, Y are served over and over, so the program
 ;              always gets out even when a test's script went wrong
 ; The fake mouse answers AX=0000h with FFFFh (present, two buttons).
@@ -104,6 +106,8 @@ step:
         je .regs
         cmp al, 13
         je .right
+        cmp al, 14
+        je .shift
         ; end of script: the fallback keys
         xor bx, bx
         mov bl, [cs:fallback_i]
@@ -135,6 +139,14 @@ step:
         mov al, [cs:script+si+1]
         mov [cs:hold], al
         mov word [cs:buttons], 3
+        add word [cs:script_pos], 2
+        jmp .done
+.shift: mov al, [cs:script+si+1]
+        push es
+        push word 0x0040
+        pop es
+        mov [es:0x17], al
+        pop es
         add word [cs:script_pos], 2
         jmp .done
 .timed: mov al, [cs:script+si+1]
@@ -529,7 +541,7 @@ main:
         je .slot
         cmp al, 11
         je .slot1
-        cmp al, 4                     ; 04, 05, 09, 0A, 0D: one byte follows
+        cmp al, 4                     ; 04, 05, 09, 0A, 0D, 0E: one byte follows
         je .skip1
         cmp al, 5
         je .skip1
@@ -538,6 +550,8 @@ main:
         cmp al, 10
         je .skip1
         cmp al, 13
+        je .skip1
+        cmp al, 14
         je .skip1
         jmp .scan
 .slot1: inc si
