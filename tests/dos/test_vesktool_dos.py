@@ -273,6 +273,17 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
             return struct.pack("<HB", len(payload), kind) + payload
 
         others = [full[r.offset:r.offset + 3 + r.length] for r in recs]
+
+        def store_filler():
+            """Help-text records that take the library 16 bytes past the store's 192 KB: no
+            further, so that DOS still finds the memory to load the file."""
+            short = 0x3000 * 16 + 16 - (sum(len(o) for o in others) + 2)
+            out = []
+            while short > 0:
+                n = min(short - 3, 0xFFF0)
+                out.append(record(0x10, b"h" * n))
+                short -= 3 + n
+            return out
         short_layout = record(0x81, full[english.offset + 3:english.offset + 3 + 121])
         long_font = record(0x82, full[font8.offset + 3:font8.offset + 3 + font8.length] + b"\0")
         box = lambda text: "The program file is damaged: " + text
@@ -300,7 +311,7 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
              box("its header does not give its size."), "the header gives a file of"),
             ("header ending inside the library", patched(full, 2, struct.pack("<HH", 0, (len(full) - 2000) // 512)),
              box("its header does not give its size."), "which ends inside object"),
-            ("larger than the store", library_with(others + [record(0x10, b"h" * 0xFFF0)] * 3),
+            ("larger than the store", library_with(others + store_filler()),
              box("its object library is too big."), "larger than the"),
             ("flipped code byte", patched(full, 32 + 0x2000, bytes([full[32 + 0x2000] ^ 0x04])),
              damaged, "code or its image locator has changed"),
