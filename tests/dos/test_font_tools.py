@@ -126,6 +126,47 @@ class FontTests(unittest.TestCase):
                     self.assertEqual(shot.attrs[top + row][GRID_COL + 3 * x], SET_ATTR if on else CLEAR_ATTR,
                                      f"pixel ({row}, {x})")
 
+    def test_editor_tools_by_key_and_by_mouse(self):
+        exe = require_vesk()
+        h, a, b = 16, 0x41, 0x42
+        top = 3 + (19 - h) // 2
+        g = glyph(test_copy(exe), "Vesk:8x16", a)
+        # The tools' rules for the whole glyph (ROL, rows), computed here.
+        g = [v ^ 0xFF for v in g]                                    # I: invert
+        g = [int(f"{v:08b}"[::-1], 2) for v in g]                    # X: mirror left-right
+        g = g[::-1]                                                  # Y: mirror top-bottom
+        g = g[1:] + g[:1]                                            # W: up, row 0 to the bottom
+        g = [(v << 1 | v >> 7) & 0xFF for v in g]                    # A: left, bit 7 to bit 0
+        g = g[1:] + [0]                                              # Del: row 0 out, empty row in
+        g = g[:1] + g[:-1]                                           # Ins: row 0 doubled
+        copied = list(g)
+        # The mouse: Fill armed by its button, then performed from the clicked pixel (5, 1).
+        fill_from = (5, 1)
+        filled = list(g)
+        if not filled[fill_from[0]] & (0x80 >> fill_from[1]):
+            seen, todo = set(), [fill_from]
+            while todo:
+                r, x = todo.pop()
+                if (r, x) in seen or not (0 <= r < h and 0 <= x < 8) or g[r] & (0x80 >> x):
+                    continue
+                seen.add((r, x))
+                todo += [(r + 1, x), (r - 1, x), (r, x + 1), (r, x - 1)]
+            for r, x in seen:
+                filled[r] |= 0x80 >> x
+        script = [key("alt+f"), key("up"), key("e"), click(*table_cell(a)),
+                  keys(*"ixywa"), key("del"), key("ins"),
+                  key("gray*"), key("gray+"), key("backspace"), key("gray*"),  # copy onto B
+                  key("gray-"),
+                  click(35 + 2, 2 + 15),                                     # "  Fill  " arms
+                  click(GRID_COL + 3 * fill_from[1] + 1, top + fill_from[0]),
+                  SNAP, key("esc"), key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
+        shots, r = run_environment(script, exe, with_result=True)
+        self.assertEqual(len(shots), 1)
+        saved = r.file("VESK.EXE")
+        self.assertEqual(glyph(saved, "Vesk:8x16", b), copied, "the copy onto the next character")
+        self.assertEqual(glyph(saved, "Vesk:8x16", a), filled)
+        self.assertNotEqual(filled, copied, "the fill set pixels")
+
     def test_scale_sixteen_to_eight_adds_the_font_and_saves_its_glyphs(self):
         exe = require_vesk()
         script = ([key("alt+f"), key("up"), key("s")] + [key("gray-")] * 8 +
