@@ -3,8 +3,7 @@
 the help sets do not hold the same records in the same order.
 
 A record may only name a panel that exists: its number (src/data/panel_ids.h) must be used
-as `data::NAME` somewhere in src/ besides the table itself. Records for windows not built
-yet wait in data/help/drafts.txt, which is not compiled.
+as `data::NAME` somewhere in src/ besides the table itself.
 """
 import argparse
 import pathlib

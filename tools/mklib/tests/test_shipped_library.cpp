@@ -229,7 +229,12 @@ TEST_F(ShippedLibrary, HelpTextIsWellFormedAndFitsTheHelpWindow) {
     std::vector<uint16_t> panels;
     for (const Rec& r : recs)
         if (panels.empty() || panels.back() != r.panel) panels.push_back(r.panel);
-    const char* const order[] = {"MENU_BAR", "HELP_MENU", "EXIT_QUESTION", "DRIVER_MENU", "SETUP_MENU"};
+    const char* const order[] = {"MENU_BAR",          "HELP_MENU",        "EXIT_QUESTION",     "DRIVER_MENU",
+                                 "SETUP_MENU",        "FONT_EDITOR",      "STATE_CONDITION_GRID",
+                                 "DOS_TABLES_WINDOW", "DOS_TABLE_PANEL",  "DOS_TABLE_EDITOR",  "KEYBOARDS_MENU",
+                                 "KEYBOARD_SELECTOR", "DELETE_QUESTION",  "FONTS_MENU",        "FONT_SELECTOR",
+                                 "KEYBOARD_EDITOR",   "RENAME_LAYOUT",    "RENAME_FONT",       "SCALE_FONT",
+                                 "STATE_WINDOW",      "HOTKEY_EDITOR",    "GLOBAL_HOTKEYS_LIST"};
     ASSERT_GE(panels.size(), std::size(order));
     for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(panels[i], ids.ids.at(order[i])) << "panel " << i;
     // The Keyboards pull-down's record, once it exists, is an alias of the keyboard selector's.
