@@ -46,19 +46,6 @@ void restore_screen(uint16_t seg, uint16_t off) {
     far_copy(ui::geometry.video_segment, cell_offset(0, 0), seg, off, SCREEN_BYTES);
 }
 
-uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
-
-void wait_status(uint8_t mask, bool set) {
-    uint16_t port = input_status_port();
-    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(port) & mask) != (set ? mask : 0); ++n) {
-    }
-}
-
-void wait_retrace_end() {
-    wait_status(STATUS_RETRACE, true);
-    wait_status(STATUS_RETRACE, false);
-}
-
 uint16_t timer_ticks() { return bda::read16(VESK_BDA_OFF(timer_ticks)); }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "platform/memory_map.h"
+#include "ui/screen.h"
 
 namespace help {
 
@@ -24,15 +25,12 @@ void restore_screen(uint16_t seg, uint16_t off);
 // Video buffer offset of a cell of the visible page.
 uint16_t cell_offset(uint8_t col, uint8_t row);
 
-// Input status register: 0x3DA in colour, 0x3BA in monochrome; bit 0 display disabled
-// (horizontal or vertical retrace), bit 3 vertical retrace.
-uint16_t input_status_port();
-constexpr uint8_t STATUS_BLANK = 0x01, STATUS_RETRACE = 0x08;
-// Until the input status bits `mask` are all set (or all clear). Every wait gives up after
-// 65535 polls, so an adapter without these bits cannot hang a screen.
-void wait_status(uint8_t mask, bool set);
-// Until a vertical retrace has begun and ended.
-void wait_retrace_end();
+// The input status register and its waits are the toolkit's.
+using ui::input_status_port;
+using ui::STATUS_BLANK;
+using ui::STATUS_RETRACE;
+using ui::wait_retrace_end;
+using ui::wait_status;
 
 // Low word of the BIOS timer tick count.
 uint16_t timer_ticks();

@@ -7,19 +7,6 @@
 
 namespace install {
 
-namespace {
-
-uint16_t ask(FarAddr vector) {
-    Regs r;
-    platform::init_regs(r);
-    r.ax = res::CHECK_AX;
-    r.bx = 0;
-    platform::far_int_call(vector, r);
-    return r.ax == res::CHECK_AX ? r.bx : 0;
-}
-
-}  // namespace
-
 bool same_build(uint16_t seg) {
     for (uint16_t i = 0; i < res::SIGNATURE_SIZE; ++i)
         if (platform::peek8(uint16_t(seg - 1), uint16_t(res::MCB_NAME_OFFSET + i)) != res::SIGNATURE[i]) return false;
@@ -29,8 +16,8 @@ bool same_build(uint16_t seg) {
 }
 
 uint16_t answering_driver() {
-    uint16_t seg = ask(platform::peek32(0, 0x10 * 4));
-    if (!seg) seg = ask(start_state.video_vector);
+    uint16_t seg = ask_driver(platform::peek32(0, 0x10 * 4)).segment;
+    if (!seg) seg = ask_driver(start_state.video_vector).segment;
     return seg;
 }
 

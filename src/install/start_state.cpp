@@ -3,13 +3,13 @@
 
 #include "platform/bios_data.h"
 #include "platform/services.h"
+#include "resident/block.h"
 
 namespace install {
 
 StartState start_state;
 
 namespace {
-constexpr uint16_t CHECK_AX = 0x5665;
 constexpr uint8_t EMULATION_SWITCHES = 0x08;
 }  // namespace
 
@@ -31,16 +31,18 @@ void save_vectors() {
     start_state.vectors_saved = true;
 }
 
-Resident query_resident() {
+Resident ask_driver(FarAddr vector) {
     Regs r;
     platform::init_regs(r);
-    r.ax = CHECK_AX;
+    r.ax = res::CHECK_AX;
     r.bx = 0;
-    platform::far_int_call(start_state.video_vector, r);
+    platform::far_int_call(vector, r);
     // A driver leaves AX unchanged and puts its segment in BX.
-    if (r.ax != CHECK_AX) return {0, r.al};
+    if (r.ax != res::CHECK_AX) return {0, r.al};
     return {r.bx, r.al};
 }
+
+Resident query_resident() { return ask_driver(start_state.video_vector); }
 
 void reset_video() {
     svc::video_set_mode(svc::video_get_mode().mode & 0x7F);

@@ -30,7 +30,9 @@ extern StartState start_state;
 void take_start_state();
 // Copies the vector table into start_state (interrupts off).
 void save_vectors();
-// Asks the driver through the start-up video vector (AX = 5665h, BX = 0).
+// The installation check (INT 10h AX = 5665h, BX = 0) called as an interrupt through `vector`.
+Resident ask_driver(FarAddr vector);
+// The installation check through the start-up video vector.
 Resident query_resident();
 // Sets the current mode again (clearing the screen) and the ROM font of the saved height.
 void reset_video();

@@ -30,13 +30,15 @@ constexpr UsIndex US_INDEX = make_us_index();
 
 bool latin_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-uint8_t upper(uint8_t c) {
-    if (latin_letter(c)) return c & 0xDF;
-    if (c >= 0x80) return data::settings_block.upcase.table[c - 0x80];
-    return c;
-}
+uint8_t upper(uint8_t c) { return upper_case(c, data::settings_block.upcase.table); }
 
 }  // namespace
+
+uint8_t upper_case(uint8_t c, const uint8_t upcase[0x80]) {
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 0x20);
+    if (c >= 0x80) return upcase[c - 0x80];
+    return c;
+}
 
 uint8_t us_key_index(uint8_t ch) { return US_INDEX.of[ch - 0x21]; }
 

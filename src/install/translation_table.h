@@ -4,6 +4,10 @@
 
 namespace install {
 
+// The upper-case form: a to z, and codes from 0x80 through the DOS upper-case table
+// (entry k for code 0x80 + k); the rest unchanged.
+uint8_t upper_case(uint8_t c, const uint8_t upcase[0x80]);
+
 // US key index of an ASCII character 0x21..0x7E: its position in a layout body.
 uint8_t us_key_index(uint8_t ch);
 

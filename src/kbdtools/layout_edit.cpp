@@ -1,6 +1,8 @@
 // Keyboard Editor operations on layout bodies, free of the screen.
 #include "kbdtools/layout_edit.h"
 
+#include "install/translation_table.h"
+
 namespace kbdtools {
 
 namespace {
@@ -38,17 +40,11 @@ uint8_t key_below(uint8_t index) {
 uint8_t key_left(uint8_t index) { return index == 0 ? uint8_t(KEY_COUNT - 1) : uint8_t(index - 1); }
 uint8_t key_right(uint8_t index) { return index == KEY_COUNT - 1 ? uint8_t(0) : uint8_t(index + 1); }
 
-uint8_t upper_case(uint8_t c, const uint8_t upcase[0x80]) {
-    if (c >= 'a' && c <= 'z') return uint8_t(c - 0x20);
-    if (c >= 0x80) return upcase[c - 0x80];
-    return c;
-}
-
 uint8_t changed_case(uint8_t a, const uint8_t upcase[0x80]) {
-    uint8_t u = upper_case(a, upcase);
+    uint8_t u = install::upper_case(a, upcase);
     if (u != a) return u;
     for (uint16_t b = 0; b < 0x100; ++b)
-        if (b != a && upper_case(uint8_t(b), upcase) == a) return uint8_t(b);
+        if (b != a && install::upper_case(uint8_t(b), upcase) == a) return uint8_t(b);
     return a;
 }
 

@@ -22,9 +22,6 @@ uint8_t key_below(uint8_t index);
 uint8_t key_left(uint8_t index);
 uint8_t key_right(uint8_t index);
 
-// The upper-case form: a to z, and codes from 0x80 through the DOS upper-case table
-// (entry k for code 0x80 + k).
-uint8_t upper_case(uint8_t c, const uint8_t upcase[0x80]);
 // What ChCase writes into the other half for character a: its upper-case form, or when a
 // has none, the lowest other code whose upper-case form is a, or else a itself.
 uint8_t changed_case(uint8_t a, const uint8_t upcase[0x80]);

@@ -54,11 +54,10 @@ struct Writer {
 
 // The load module starts with the code segment, right behind the program prefix; its
 // locator says where the data segment and the settings block are.
-uint16_t code_segment() { return uint16_t(platform::psp_segment() + 0x10); }
 
 progfile::ImageLocator locator() {
     progfile::ImageLocator loc;
-    platform::copy_from_far(&loc, code_segment(), 2, sizeof loc);
+    platform::copy_from_far(&loc, memory_map::load_segment(), 2, sizeof loc);
     return loc;
 }
 
@@ -119,7 +118,7 @@ bool write_new_file(uint16_t handle) {
     w.near_bytes(header, sizeof header);
     // The code as loaded, but the overlay region as the file holds it (zeros): whatever
     // overlay was copied in last is not part of the program.
-    FarPtr code = FarPtr::at(code_segment());
+    FarPtr code = FarPtr::at(memory_map::load_segment());
     uint16_t region = overlay::region_offset(), region_size = overlay::region_size();
     w.far_bytes(code, region);
     w.zeros(region_size);

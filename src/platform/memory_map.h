@@ -4,6 +4,8 @@
 #include "platform/platform.h"
 
 namespace memory_map {
+// The load segment (program prefix + 10h): the code segment, where the load module starts.
+uint16_t load_segment();
 // Bytes of the scratch screen region (SCRATCH_SCREEN_PARAS in vesk.ld, the same in the host
 // build): a screen image for the slides, the information screens' work area.
 constexpr uint16_t SCRATCH_SCREEN_BYTES = 0xA000;

@@ -47,15 +47,9 @@ constexpr uint8_t GREYS[64] = {
 constexpr uint16_t ATTR = 0x3C0, MISC_READ = 0x3CC, MISC_WRITE = 0x3C2, SEQ = 0x3C4;
 constexpr uint16_t DAC_INDEX = 0x3C8, DAC_DATA = 0x3C9, COLOUR_STATUS = 0x3DA;
 
-uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
-
 // Waits for bit 0 of the input status register; the read also resets the attribute
 // controller's index/data flip-flop.
-void wait_status() {
-    uint16_t port = input_status_port();
-    for (uint16_t n = 0; n < 0xFFFF && !(platform::inb(port) & 0x01); ++n) {
-    }
-}
+void wait_status() { ui::wait_status(STATUS_BLANK, true); }
 
 void attr_write(uint8_t index, uint8_t value) {
     platform::outb(ATTR, index);

@@ -84,19 +84,4 @@ Choice choose(const CommandLine& line, uint8_t startup_setting) {
     return Choice::install;
 }
 
-void drop_first_name(uint8_t* names) {
-    if (!names[0]) return;
-    const uint8_t* from = names;
-    while (*from) ++from;
-    ++from;  // start of the second name
-    for (;;) {
-        if (*from == 0) {  // the list's closing 0
-            *names = 0;
-            return;
-        }
-        while ((*names++ = *from++) != 0) {
-        }
-    }
-}
-
 }  // namespace cmdline

@@ -30,7 +30,4 @@ void parse(const uint8_t* tail, uint8_t length, CommandLine& out);
 // First match wins: uninstall, install, the environment (forced or Startup = 0), install.
 Choice choose(const CommandLine& line, uint8_t startup_setting);
 
-// Removes the first name from the list (the following ones move up).
-void drop_first_name(uint8_t* names);
-
 }  // namespace cmdline

@@ -67,13 +67,18 @@ void put_cell(uint16_t off, uint8_t ch, uint8_t attr) {
 }
 uint16_t get_cell(uint16_t off) { return platform::peek16(geometry.video_segment, off); }
 
+uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
+
+void wait_status(uint8_t mask, bool set) {
+    uint16_t port = input_status_port();
+    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(port) & mask) != (set ? mask : 0); ++n) {
+    }
+}
+
 void wait_retraces(uint8_t n) {
-    uint16_t port = uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E);  // input status
     for (uint8_t i = 0; i < n; ++i) {
-        for (uint16_t k = 0; k < 0xFFFF && (platform::inb(port) & 0x08); ++k) {
-        }
-        for (uint16_t k = 0; k < 0xFFFF && !(platform::inb(port) & 0x08); ++k) {
-        }
+        wait_status(STATUS_RETRACE, false);
+        wait_status(STATUS_RETRACE, true);
     }
 }
 
@@ -319,12 +324,8 @@ void slide_step(uint8_t step, uint8_t left, bool to_left) {
 }  // namespace
 
 void wait_retrace_end() {
-    uint16_t status = uint16_t((bda::read16(VESK_BDA_OFF(crtc_port)) & 0xFF00) |
-                               (uint8_t(bda::read16(VESK_BDA_OFF(crtc_port))) + 6));
-    for (uint16_t n = 0; n < 0xFFFF && !(platform::inb(status) & 0x08); ++n) {
-    }
-    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(status) & 0x08); ++n) {
-    }
+    wait_status(STATUS_RETRACE, true);
+    wait_status(STATUS_RETRACE, false);
 }
 
 void draw_into_scratch(bool on) {

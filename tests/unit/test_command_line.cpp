@@ -106,15 +106,3 @@ TEST(CommandLine, LongestTailFitsTheNamesBuffer) {
     auto line = parse(tail);
     EXPECT_EQ(names_of(line).size(), 64u);
 }
-
-TEST(CommandLine, DropFirstNameMovesTheRestUp) {
-    auto line = parse(" one two three");
-    cmdline::drop_first_name(line.names);
-    EXPECT_EQ(names_of(line), (std::vector<std::string>{"TWO", "THREE"}));
-    cmdline::drop_first_name(line.names);
-    cmdline::drop_first_name(line.names);
-    EXPECT_TRUE(names_of(line).empty());
-    EXPECT_EQ(line.names[0], 0);
-    cmdline::drop_first_name(line.names);  // on an empty list: nothing
-    EXPECT_EQ(line.names[0], 0);
-}

@@ -6,11 +6,11 @@ extern "C" char __scratch_screen_para[], __image_copy_para[], __macro_store_para
     __data_init_paras[], __code_paras[], MACRO_STORE_PARAS[], SAVE_STACK_PARAS[], __need_paras[];
 
 namespace {
-uint16_t load_segment() { return uint16_t(platform::psp_segment() + 0x10); }
 uint16_t para(const char* sym) { return uint16_t(reinterpret_cast<uintptr_t>(sym)); }
 }  // namespace
 
 namespace memory_map {
+uint16_t load_segment() { return uint16_t(platform::psp_segment() + 0x10); }
 uint16_t scratch_screen() { return load_segment() + para(__scratch_screen_para); }
 uint16_t image_copy() { return load_segment() + para(__image_copy_para); }
 uint16_t image_copy_paras() { return para(__data_init_paras); }

@@ -1,6 +1,7 @@
 // Overlays in the DOS build: the region and the load images are linker symbols (vesk.ld).
 #include "platform/overlay.h"
 
+#include "platform/memory_map.h"
 #include "platform/platform.h"
 
 extern "C" char __overlay_region[], __ov_info_lma[], __ov_info_size[], __ov_files_lma[],
@@ -31,7 +32,7 @@ const Image images[] = {{nullptr, nullptr},
 
 void load(Id id) {
     if (id == NONE || id == loaded) return;
-    FarPtr code = FarPtr::at(uint16_t(platform::psp_segment() + 0x10));  // CS: the load segment
+    FarPtr code = FarPtr::at(memory_map::load_segment());
     far_move(code + sym(__overlay_region), code + lma(images[id].lma), sym(images[id].size));
     loaded = id;
 }

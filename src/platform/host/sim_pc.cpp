@@ -186,6 +186,7 @@ void far_move(FarPtr dst, FarPtr src, uint32_t n) { std::memmove(&sim::pc().lin(
 
 // Far regions of the host build, at fixed places in the simulated memory.
 namespace memory_map {
+uint16_t load_segment() { return uint16_t(platform::psp_segment() + 0x10); }
 uint16_t scratch_screen() { return 0x8000; }  // behind the library store
 uint16_t image_copy() { return 0x3200; }
 uint16_t image_copy_paras() { return 0x0A00; }
