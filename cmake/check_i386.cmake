@@ -1,9 +1,7 @@
 # Fails the build when the code segment holds an instruction DOSBox's 386 cannot run
 # (GCC emits CMOV unless told -march=i386, and DOSBox 0.74 hangs on it).
-# SECTIONS: the code sections to check (default .text).
-if(NOT SECTIONS)
-  set(SECTIONS .text)
-endif()
+# SECTIONS: the code sections to check (default: every code section of the ELF, the
+# overlays included).
 set(section_args)
 foreach(s ${SECTIONS})
   list(APPEND section_args -j ${s})

@@ -64,7 +64,7 @@ add_custom_command(OUTPUT ${VESK_ELF} ${VESK_MAP}
 add_custom_command(OUTPUT ${VESK_IMG}
   COMMAND ${OBJCOPY} -O binary ${VESK_ELF} ${VESK_IMG}
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${OBJDUMP} -DIMAGE=${VESK_IMG} -DELF=${VESK_ELF}
-          "-DSECTIONS=.text\;.ov_info\;.ov_files\;.ov_install" -P ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
   DEPENDS ${VESK_ELF} ${CMAKE_SOURCE_DIR}/cmake/check_i386.cmake
   COMMENT "Flat load module, checked for instructions above the 386")
 
