@@ -3,6 +3,7 @@
 #include "library/save_program.h"
 
 #include "data/settings_block.h"
+#include "library/file_io.h"
 #include "library/format.h"
 #include "library/program_file.h"
 #include "library/store.h"
@@ -54,7 +55,6 @@ struct Writer {
 
 // The load module starts with the code segment, right behind the program prefix; its
 // locator says where the data segment and the settings block are.
-
 progfile::ImageLocator locator() {
     progfile::ImageLocator loc;
     platform::copy_from_far(&loc, memory_map::load_segment(), 2, sizeof loc);
@@ -63,13 +63,10 @@ progfile::ImageLocator locator() {
 
 // dir of `path` + name.
 bool sibling(const char* path, const char* name, char* out) {
-    uint8_t cut = 0, i = 0;
-    for (; path[i]; ++i)
-        if (path[i] == '\\' || path[i] == ':') cut = uint8_t(i + 1);
-    uint8_t n = 0;
+    uint8_t cut = uint8_t(name_part(path) - path), n = 0;
     while (name[n]) ++n;
     if (cut + n + 1 > PATH_MAX) return false;
-    for (i = 0; i < cut; ++i) out[i] = path[i];
+    for (uint8_t i = 0; i < cut; ++i) out[i] = path[i];
     for (uint8_t k = 0; k <= n; ++k) out[cut + k] = name[k];
     return true;
 }
@@ -106,8 +103,6 @@ svc::DosResult create_temporary(char* path) {
     }
 }
 
-uint32_t library_bytes() { return (library_end() - store_start()) + 2; }
-
 // Writes the program file to an open handle and closes it.
 bool write_new_file(uint16_t handle) {
     progfile::ImageLocator loc = locator();
@@ -131,7 +126,7 @@ bool write_new_file(uint16_t handle) {
     w.far_bytes(image, s);
     w.near_bytes(&data::settings_block, S);
     w.far_bytes(image + uint32_t(s + S), data_bytes - s - S);
-    w.far_bytes(store_start(), library_bytes());
+    w.far_bytes(store_start(), library_size());
     bool closed = svc::dos_close(handle);
     return w.ok && closed;
 }
@@ -140,7 +135,7 @@ bool write_new_file(uint16_t handle) {
 
 uint32_t program_file_size() {
     progfile::ImageLocator loc = locator();
-    return progfile::HEADER_SIZE + progfile::load_module_size(loc) + library_bytes();
+    return progfile::HEADER_SIZE + progfile::load_module_size(loc) + library_size();
 }
 
 SaveResult overlaid::save_program_file(const char* program_path) {
