@@ -126,8 +126,9 @@ void keep_and_continue(uint16_t psp, uint16_t paras) { sim::pc().kept.push_back(
 void return_to_parent() { throw sim::ProgramExit{}; }
 
 // The simulated handler does what the DOS one does: the bell through INT 29h, then Fail.
+// Its place is its own (the keyboard capture's is F000:FF30), so both can be set at once.
 FarAddr critical_error_entry() {
-    constexpr FarAddr ENTRY = far_addr(0xF000, 0xFF30);
+    constexpr FarAddr ENTRY = far_addr(0xF000, 0xFF40);
     sim::pc().place(ENTRY, [](Regs& r) {
         Regs bell;
         init_regs(bell);
