@@ -12,12 +12,14 @@
 #include "platform/memory_map.h"
 #include "platform/services.h"
 #include "shell/shell.h"
+#include "startup/command_line.h"
 
 namespace startup {
 
-cmdline::CommandLine line;
-
 namespace {
+
+// The command line as read at start (the machine state taken at start is install::start_state).
+cmdline::CommandLine line;
 
 constexpr uint16_t PSP_TAIL_LEN = 0x80, PSP_TAIL = 0x81;
 

@@ -2,13 +2,9 @@
 #pragma once
 #include <stdint.h>
 
-#include "startup/command_line.h"
 #include "startup/console.h"
 
 namespace startup {
-
-// The command line as read at start (the machine state taken at start is install::start_state).
-extern cmdline::CommandLine line;
 
 // Video reset, vectors, banner, message, exit code 0.
 [[noreturn]] void console_exit(console::Message m);
