@@ -49,16 +49,6 @@ void fix_page_counts(Bytes& exe) {
     put16(exe, 4, uint16_t((exe.size() + 511) / 512));
 }
 
-// A recognisable glyph byte, different across glyphs and rows.
-uint8_t pattern(uint32_t glyph, uint32_t row) { return uint8_t(glyph * 7 + row * 29 + 1); }
-
-Bytes raw_font(uint32_t height) {
-    Bytes f;
-    for (uint32_t g = 0; g < 256; ++g)
-        for (uint32_t r = 0; r < height; ++r) f.push_back(pattern(g, r));
-    return f;
-}
-
 Bytes psf1(uint8_t mode, uint8_t height) {
     Bytes f = {0x36, 0x04, mode, height};
     uint32_t count = (mode & 1) ? 512 : 256;

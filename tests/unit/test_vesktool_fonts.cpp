@@ -31,14 +31,6 @@ uint32_t get32(const Bytes& b, size_t at) {
 
 Bytes glyphs_of(const Rec& r) { return Bytes(r.payload.begin() + 18, r.payload.end()); }
 
-// A recognisable glyph set of any height.
-Bytes pattern_glyphs(uint32_t height) {
-    Bytes g;
-    for (uint32_t c = 0; c < 256; ++c)
-        for (uint32_t r = 0; r < height; ++r) g.push_back(uint8_t(c * 7 + r * 29 + 1));
-    return g;
-}
-
 // PSF files as the formats define them: PSF1 magic 36 04, mode, height; PSF2 magic
 // 72 B5 4A 86 and seven 32-bit fields (version 0, header size 32, flags, 256 glyphs, bytes
 // per glyph, height, width 8).
@@ -274,7 +266,7 @@ TEST_F(FontTool, PsfFilesOfEveryHeightComeBackByteForByte) {
     for (uint8_t h = 1; h <= 32; ++h) {
         SCOPED_TRACE(int(h));
         restore();
-        Bytes glyphs = pattern_glyphs(h);
+        Bytes glyphs = raw_font(h);
         struct Version {
             const char* file;
             Bytes bytes;
@@ -514,7 +506,7 @@ TEST_F(CodePageTool, DamagedCodePageFilesAreRefusedAndTheProgramFileUntouched) {
 
 TEST_F(CodePageTool, CodePageOptionsNeedACodePageFileAndNumbersInRange) {
     std::string cpi = put("ega.cpi", font_cpi({cp866()}));
-    std::string fnt = put("x.fnt", pattern_glyphs(8));
+    std::string fnt = put("x.fnt", raw_font(8));
     struct Case {
         std::vector<std::string> args;
         const char* phrase;
@@ -546,11 +538,11 @@ TEST_F(FontTool, FontPictureShowsEveryGlyphInItsCellAndTheCodesOnTheMargins) {
     } cases[] = {
         {"Vesk:8x16", font16(), 16, 36},
         {"1", help8(), 8, 20},  // the help font, 8x8
-        {"low", pattern_glyphs(1), 1, 20},
-        {"tall", pattern_glyphs(32), 32, 68},
+        {"low", raw_font(1), 1, 20},
+        {"tall", raw_font(32), 32, 68},
     };
-    ASSERT_EQ(tool({"add", exe, put("low.fnt", pattern_glyphs(1))}).status, 0);
-    ASSERT_EQ(tool({"add", exe, put("tall.fnt", pattern_glyphs(32))}).status, 0);
+    ASSERT_EQ(tool({"add", exe, put("low.fnt", raw_font(1))}).status, 0);
+    ASSERT_EQ(tool({"add", exe, put("tall.fnt", raw_font(32))}).status, 0);
     Bytes before = now();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);

@@ -36,6 +36,15 @@ inline void put16(Bytes& d, size_t off, uint16_t v) {
     d[off] = uint8_t(v);
     d[off + 1] = uint8_t(v >> 8);
 }
+// A recognisable glyph byte, different across glyphs and rows, and the 256 glyphs of a
+// font of any height made of it (a ".fnt" file's bytes).
+inline uint8_t pattern(uint32_t glyph, uint32_t row) { return uint8_t(glyph * 7 + row * 29 + 1); }
+inline Bytes raw_font(uint32_t height) {
+    Bytes f;
+    for (uint32_t g = 0; g < 256; ++g)
+        for (uint32_t r = 0; r < height; ++r) f.push_back(pattern(g, r));
+    return f;
+}
 inline std::string padded(std::string name) {
     name.resize(16, ' ');
     return name;
