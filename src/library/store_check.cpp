@@ -18,7 +18,8 @@ bool measure(const char* path, LibraryFile& f) {
     svc::DosResult h = svc::dos_open_read(path);
     if (!h.ok) return false;
     uint8_t header[progfile::HEADER_SIZE];
-    bool ok = svc::dos_read(h.value, header, sizeof header).value == sizeof header &&
+    svc::DosResult got = svc::dos_read(h.value, header, sizeof header);
+    bool ok = got.ok && got.value == sizeof header &&
               svc::dos_seek(h.value, 2, 0, f.file_size);
     f.header_size = progfile::header_file_size(header);
     uint32_t from = f.header_size - f.library_offset, more = f.file_size - f.header_size;

@@ -432,4 +432,19 @@ TEST_F(StoreCheck, AFileThatCannotBeReadLeavesTheRecordsToCheck) {
     put_file({}, exact());
     disk.files.clear();
     EXPECT_EQ(lib::check_store_against(PROGRAM).damage, Damage::unknown_kind);
+
+    // A header read that fails with error 20h (a sharing violation; 20h is also the header's
+    // 32 bytes) is no header.
+    library[2] = 0x81;
+    put_file({}, exact() + 1);  // page counts one byte long: refused if they were read
+    auto serve = bios.extra_dos;
+    bios.extra_dos = [&](Regs& r) {
+        if (r.ah != 0x3F) return serve(r);
+        r.ax = 0x20;
+        r.eflags |= FLAG_CF;
+        return true;
+    };
+    EXPECT_EQ(lib::check_store_against(PROGRAM).damage, Damage::none);
+    bios.extra_dos = serve;
+    EXPECT_TRUE(disk.open.empty());
 }
