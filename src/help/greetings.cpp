@@ -115,16 +115,10 @@ void put_text(uint16_t at, const char* s, uint16_t attr, bool transparent) {
         if (*s != ' ' || !transparent) platform::poke16(video, at, uint16_t(attr | uint8_t(*s)));
 }
 
-uint8_t length(const char* s) {
-    uint8_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
 // The name in large letters whose cells show the plasma; `pos` is the font column at the
 // screen's left edge. Columns away from the middle cover fewer font columns each.
 void draw_name(uint16_t top_left, const uint8_t* plasma, const RomLetters& font, const char* name, int16_t pos) {
-    uint16_t width = uint16_t(length(name) * 8);
+    uint16_t width = uint16_t(text_length(name) * 8);
     uint8_t rows[8], ch = 0;
     for (uint8_t c = 0; c < PICTURE_COLS; ++c) {
         int16_t d = int16_t(c - PICTURE_COLS / 2);
@@ -236,7 +230,7 @@ void overlaid::show_greetings() {
             ++logo_row;
         }
         draw_name(top_left, w.plasma, font, NAMES[name], name_pos);
-        if (++name_pos >= length(NAMES[name]) * 8) {
+        if (++name_pos >= text_length(NAMES[name]) * 8) {
             name = uint8_t((name + 1) % NAME_COUNT);
             name_pos = -(NAME_SPAN + 1);
         }

@@ -48,6 +48,12 @@ void restore_screen(uint16_t seg, uint16_t off) {
 
 uint16_t timer_ticks() { return bda::read16(VESK_BDA_OFF(timer_ticks)); }
 
+uint8_t text_length(const char* s) {
+    uint8_t n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
 namespace {
 void plane2_copy(uint16_t dst_seg, uint16_t dst_off, uint16_t src_seg, uint16_t src_off, uint16_t n) {
     lib::plane2_open();

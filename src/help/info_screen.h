@@ -35,6 +35,9 @@ using ui::wait_status;
 // Low word of the BIOS timer tick count.
 uint16_t timer_ticks();
 
+// Characters of a 0-terminated text (the screens' names and lines are short).
+uint8_t text_length(const char* s);
+
 // Copies between character-generator plane 2 (offset in it) and far memory.
 void plane2_to_far(uint16_t seg, uint16_t off, uint16_t plane_off, uint16_t n);
 void far_to_plane2(uint16_t plane_off, uint16_t seg, uint16_t off, uint16_t n);

@@ -59,18 +59,12 @@ uint16_t fire_pair(uint8_t v) {
     return uint16_t(FIRE_ATTRS[step / 4] << 8 | (4 - step % 4));
 }
 
-uint8_t length(const char* s) {
-    uint8_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
 void clear(uint16_t seg, uint16_t off) {
     for (uint16_t i = 0; i < LAYER_BYTES; i += 2) platform::poke16(seg, uint16_t(off + i), 0);
 }
 
 void draw_line(uint16_t seg, uint16_t layer, const RomLetters& font, const char* s, uint8_t row) {
-    big_text(font, s, int16_t(40 - 4 * length(s)), [&](uint8_t r, int16_t c) {
+    big_text(font, s, int16_t(40 - 4 * text_length(s)), [&](uint8_t r, int16_t c) {
         if (c >= 0 && c < PICTURE_COLS)
             platform::poke8(seg, uint16_t(layer + (row + r) * PICTURE_COLS + c), LIT);
     });

@@ -19,10 +19,6 @@ constexpr uint8_t LSHIFT = 0x2A, RSHIFT = 0x36;
 constexpr uint16_t KEYBOARD_DATA = 0x60, KEYBOARD_CONTROL = 0x61, PIC = 0x20;
 constexpr uint8_t ACK_BIT = 0x80, END_OF_INTERRUPT = 0x20;
 
-void copy(uint8_t* to, const uint8_t* from) {
-    for (uint8_t i = 0; i < SEQUENCE_SIZE; ++i) to[i] = from[i];
-}
-
 // The key K went down or up: store it at the first free place, or take it out.
 void key_event(uint8_t k, bool released) {
     uint8_t* s = capture.sequence;
@@ -42,10 +38,14 @@ void key_event(uint8_t k, bool released) {
 
 }  // namespace
 
+void copy_sequence(uint8_t* to, const uint8_t* from) {
+    for (uint8_t i = 0; i < SEQUENCE_SIZE; ++i) to[i] = from[i];
+}
+
 void start_capture(uint8_t* sequence, uint8_t key_limit) {
     capture.sequence = sequence;
     capture.key_limit = key_limit;
-    copy(capture.undo, sequence);
+    copy_sequence(capture.undo, sequence);
     capture.first_key_clears = true;
     capture.previous_byte = 0;
 }
@@ -59,7 +59,7 @@ bool capture_byte(uint8_t b) {
     if (p == PREFIX && (k == LSHIFT || k == RSHIFT)) return false;
     if (b == ENTER) {
         if (p != PREFIX) return true;  // the main Enter: the environment accepts on it
-        copy(capture.sequence, capture.undo);  // the grey Enter brings the old sequence back
+        copy_sequence(capture.sequence, capture.undo);  // the grey Enter brings the old sequence back
         capture.first_key_clears = true;
         return false;
     }
@@ -69,7 +69,7 @@ bool capture_byte(uint8_t b) {
         // Until the first press the sequence is the old hot key, not keys that are down:
         // a release (of the key that opened the editor, say) leaves it alone.
         if (released) return false;
-        copy(capture.undo, capture.sequence);
+        copy_sequence(capture.undo, capture.sequence);
         for (uint8_t i = 0; i < SEQUENCE_SIZE; ++i) capture.sequence[i] = 0;
         capture.first_key_clears = false;
     }

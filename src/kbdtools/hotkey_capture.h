@@ -21,6 +21,9 @@ struct CaptureState {
 };
 extern CaptureState capture;
 
+// Copies the SEQUENCE_SIZE key codes of a sequence.
+void copy_sequence(uint8_t* to, const uint8_t* from);
+
 // Points the capture at a sequence: the undo copy takes it, first-key-clears is armed.
 void start_capture(uint8_t* sequence, uint8_t key_limit);
 

@@ -37,14 +37,14 @@ void show_sequence() {
 
 void set_sequence(const uint8_t* from) {
     platform::irq_disable();  // the capture must not run in the middle of the copy
-    for (uint8_t i = 0; i < SEQUENCE_SIZE; ++i) capture.sequence[i] = from[i];
+    copy_sequence(capture.sequence, from);
     capture.first_key_clears = true;
     platform::irq_enable();
 }
 
 void accept() {
     platform::irq_disable();
-    for (uint8_t i = 0; i < SEQUENCE_SIZE; ++i) capture.undo[i] = capture.sequence[i];
+    copy_sequence(capture.undo, capture.sequence);
     platform::irq_enable();
     show_sequence();
     close_panel(&hotkey_editor);
@@ -72,7 +72,7 @@ void on_close(Panel*) {
     if (editor.hooked) svc::dos_set_vector(KEYBOARD_VECTOR, editor.previous);
     editor.hooked = false;
     clear_posted_key();  // a redisplay request must not reach the panels below
-    for (uint8_t i = 0; i < SEQUENCE_SIZE; ++i) capture.sequence[i] = capture.undo[i];
+    copy_sequence(capture.sequence, capture.undo);
 }
 
 char t_ok[] = "   &Ok   ";

@@ -34,7 +34,6 @@ constexpr uint8_t PICTURE_COL = 0, PICTURE_ROW = 4, TABLE_COL = 45;
 constexpr uint8_t TABLE_LEFT = TABLE_COL + 1, TABLE_TOP = 4, TABLE_RIGHT = TABLE_LEFT + 32;
 // Picture rows: the keys of row r start at this column; row 4 has a Shift cap each side.
 constexpr uint8_t ROW_START_COL[PICTURE_ROWS] = {0, 5, 6, 7};
-constexpr uint8_t ROW_FIRST_KEY[PICTURE_ROWS + 1] = {0, 14, 26, 37, KEY_COUNT};
 constexpr uint8_t RIGHT_SHIFT_COL = 37, RIGHT_SHIFT_END = 45;
 constexpr uint16_t PAD_UP = 0x4838, PAD_DOWN = 0x5032, PAD_LEFT = 0x4B34, PAD_RIGHT = 0x4D36;
 
@@ -133,8 +132,8 @@ void picture_area(Panel*, const Event& ev, EventRecord*) {
     if (r >= PICTURE_ROWS) return;
     uint8_t first = ROW_START_COL[r];
     if (ev.col >= first) {
-        uint8_t k = uint8_t(ROW_FIRST_KEY[r] + (ev.col - first) / 3);
-        if (k < ROW_FIRST_KEY[r + 1]) {
+        uint8_t k = uint8_t(ROW_START[r] + (ev.col - first) / 3);
+        if (k < ROW_START[r + 1]) {
             move_key(k);
             return;
         }

@@ -7,8 +7,6 @@ namespace kbdtools {
 
 namespace {
 
-constexpr uint8_t ROW_START[PICTURE_ROWS + 1] = {0, 14, 26, 37, KEY_COUNT};
-
 uint8_t row_of(uint8_t index) {
     uint8_t r = 0;
     while (index >= ROW_START[r + 1]) ++r;

@@ -13,6 +13,8 @@ namespace kbdtools {
 // numbered in picture order; rows 1 to 4 hold 14, 12, 11 and 10 of them.
 constexpr uint8_t KEY_COUNT = selectors::PICTURE_KEYS;
 constexpr uint8_t PICTURE_ROWS = 4;
+// The index of each row's first key, and the key count behind the last row.
+inline constexpr uint8_t ROW_START[PICTURE_ROWS + 1] = {0, 14, 26, 37, KEY_COUNT};
 
 // The key above or below, keeping the physical alignment (row 2 lies half a key right of
 // row 1); the same index in the first or last row.
