@@ -16,7 +16,6 @@ namespace {
 using namespace ui;
 
 constexpr uint8_t KEYBOARD_VECTOR = 0x09;
-constexpr uint8_t EDITOR_PALETTE = 89;  // swapped onto 2..5 while the editor is open
 constexpr uint8_t LINE_COL = 2, LINE_ROW = 7, LINE_WIDTH = 45;
 
 struct EditorState {
@@ -106,12 +105,12 @@ Panel hotkey_editor = {after_open, do_nothing_panel, on_close, HK_OK,
                        &editor_window, nullptr, nullptr, 0, data::HOTKEY_EDITOR};
 
 void open_hotkey_editor(uint8_t* sequence, uint8_t key_limit, char* field, Panel* parent) {
-    swap_palette(2, EDITOR_PALETTE, 4);
+    swap_palette(2, colour::NOTICE_PALETTE, 4);  // the notices' colours while it is open
     start_capture(sequence, key_limit);
     clear_posted_key();
     run_modal(&hotkey_editor);
     keys::format_key_sequence(sequence, key_limit, field);
-    swap_palette(2, EDITOR_PALETTE, 4);
+    swap_palette(2, colour::NOTICE_PALETTE, 4);
     if (parent) redraw_panel(parent);
 }
 

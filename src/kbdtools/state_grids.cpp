@@ -2,6 +2,7 @@
 // border colour editor, all in the small window right of the dialog.
 #include "data/panel_ids.h"
 #include "kbdtools/border_colour.h"
+#include "kbdtools/state_parts.h"
 #include "kbdtools/state_window.h"
 #include "platform/services.h"
 #include "ui/dialog.h"
@@ -21,12 +22,6 @@ constinit const KeyEntry keys_state_grid[] = {
 };
 
 WindowDef grid_window = {&frame_left_bar, 55, 2, 20, 8, ""};
-
-// A grid opens on the variable's value.
-void grid_before_open(Panel* grid) {
-    uint8_t v = *grid->variable;
-    grid->current = v < grid->item_count ? v : uint8_t(grid->item_count - 1);
-}
 
 constexpr uint16_t digit_key(uint8_t n) { return uint16_t((n + 1) << 8 | ('0' + n)); }
 #define VESK_ENTRY(n, text) {0, close_item, nullptr, digit_key(n), 1, uint8_t(n), text}
@@ -53,9 +48,11 @@ char t_a1[] = "&1.~~Set", t_a2[] = "&2.~~Reset";
 PanelItem led_action_items[] = {VESK_ENTRY(1, t_a1), VESK_ENTRY(2, t_a2)};
 #undef VESK_ENTRY
 
+// A grid opens on the variable's value.
 constexpr Panel grid(PanelItem* items, uint8_t count, uint8_t* variable, uint16_t help_id = 0) {
-    return Panel{grid_save_index, grid_before_open, grid_on_close, 0, panel_flag::VALUE_GRID,
-                 keys_state_grid, items, count, &grid_window, variable, nullptr, 0, help_id};
+    return Panel{grid_save_index, state::select_variable_entry, grid_on_close, 0,
+                 panel_flag::VALUE_GRID, keys_state_grid, items, count, &grid_window, variable,
+                 nullptr, 0, help_id};
 }
 
 // --- Border colour editor ---------------------------------------------------------------

@@ -17,5 +17,8 @@ extern ui::WindowDef state_def;
 extern char t_text[];
 // Edits the indicator text in place (the dialog's file).
 extern ui::Panel text_editor;
+// A value grid's current entry from its variable (the last entry for a value past it):
+// each grid's before-open routine, and how the dialog's fields are filled.
+void select_variable_entry(ui::Panel* grid);
 
 }  // namespace kbdtools::state

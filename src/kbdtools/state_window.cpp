@@ -78,22 +78,6 @@ WindowDef state_def = {&frame_state, 31, BOX_ROW, 46, BOX_ROWS, " State Window "
 
 namespace {
 
-// The value a grid entry contributes: its text after the first "~~".
-const char* entry_value(const PanelItem& entry) {
-    for (const char* s = entry.text; *s; ++s)
-        if (s[0] == TOGGLE && s[1] == TOGGLE) return s + 2;
-    return entry.text;
-}
-
-// Writes the entry of `grid` for `value` into the field of item `item`.
-void fill(uint8_t item, const Panel& grid, uint8_t value) {
-    if (value >= grid.item_count) value = uint8_t(grid.item_count - 1);
-    uint8_t current = state_window.current;
-    state_window.current = item;
-    write_value(&state_window, entry_value(grid.items[value]));
-    state_window.current = current;
-}
-
 void fill_fields() {
     const res::LayoutSettings& s = state_settings;
     for (uint8_t i = 0; i < 3; ++i) {
@@ -105,7 +89,8 @@ void fill_fields() {
     colour_to_hex(s.border_colour, t_colour + 3);
     // Every item with a value grid shows the grid's entry for its variable.
     for (uint8_t i = 0; i < ITEMS; ++i)
-        if (items[i].flags & CHILD) fill(i, *items[i].child, *items[i].child->variable);
+        if (items[i].flags & CHILD) select_variable_entry(items[i].child);
+    refresh_grid_fields(&state_window);
 }
 
 void hotkey_item(Panel* p, PanelItem* it, uint16_t) {
@@ -114,6 +99,11 @@ void hotkey_item(Panel* p, PanelItem* it, uint16_t) {
 }
 
 }  // namespace
+
+void select_variable_entry(Panel* grid) {
+    uint8_t v = *grid->variable;
+    grid->current = v < grid->item_count ? v : uint8_t(grid->item_count - 1);
+}
 
 }  // namespace state
 
