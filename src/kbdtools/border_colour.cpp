@@ -22,19 +22,11 @@ uint8_t step_all(uint8_t colour) {
 
 namespace {
 constexpr char HEX[] = "0123456789ABCDEF";
-uint8_t digit(char d) {
-    if (d >= '0' && d <= '9') return uint8_t(d - '0');
-    if (d >= 'A' && d <= 'F') return uint8_t(d - 'A' + 10);
-    if (d >= 'a' && d <= 'f') return uint8_t(d - 'a' + 10);
-    return 0;
-}
 }  // namespace
 
 void colour_to_hex(uint8_t colour, char out[2]) {
     out[0] = HEX[colour >> 4];
     out[1] = HEX[colour & 0x0F];
 }
-
-uint8_t hex_to_colour(const char in[2]) { return uint8_t(digit(in[0]) << 4 | digit(in[1])); }
 
 }  // namespace kbdtools

@@ -13,8 +13,7 @@ uint8_t step_component(uint8_t colour, Component c);
 // Blue, then green, then red, each one step.
 uint8_t step_all(uint8_t colour);
 
-// Two upper-case hexadecimal digits and back (a digit that is none counts as 0).
+// Two upper-case hexadecimal digits.
 void colour_to_hex(uint8_t colour, char out[2]);
-uint8_t hex_to_colour(const char in[2]);
 
 }  // namespace kbdtools

@@ -139,14 +139,12 @@ TEST(BorderColour, StepsCountThroughTheFourIntensities) {
     EXPECT_EQ(step_all(0x3F), 0x00);
 }
 
-TEST(BorderColour, HexDigitsBothWays) {
+TEST(BorderColour, HexDigits) {
     char t[2];
     colour_to_hex(0x3A, t);
     EXPECT_EQ(std::string(t, 2), "3A");
     colour_to_hex(0x04, t);
     EXPECT_EQ(std::string(t, 2), "04");
-    EXPECT_EQ(hex_to_colour("2F"), 0x2F);
-    EXPECT_EQ(hex_to_colour("c1"), 0xC1);
 }
 
 }  // namespace
