@@ -4,9 +4,8 @@
 // buttons acting on the layout object, and the way back to the selector.
 #include <cstring>
 
-#include "data/shipped_layouts.h"
 #include "kbdtools/keyboard_editor.h"
-#include "selector_fixture.h"
+#include "keyboard_tools_fixture.h"
 #include "selectors/objects.h"
 
 namespace {
@@ -23,9 +22,9 @@ constexpr uint8_t GRAVE = 0, ONE = 1, EQUALS = 12, Q = 14, W = 15, RBRACKET = 25
 // Layout positions (scan code - 1) of some keys.
 constexpr int POS_ONE = 0x01, POS_W = 0x10, POS_A = 0x1D, POS_GRAVE = 0x28;
 
-struct KeyboardEditor : SelectorFixture {
+struct KeyboardEditor : KeyboardToolsFixture {
     void SetUp() override {
-        SelectorFixture::SetUp();
+        KeyboardToolsFixture::SetUp();
         kbdtools::keyboard_editor.flags &= uint8_t(~panel_flag::OPEN);
         kbdtools::keyboard_editor.current = 0;
         settings_block.follow_mode = data::option::ON_FIRST_OFF;
@@ -35,26 +34,9 @@ struct KeyboardEditor : SelectorFixture {
         };
     }
     bool retrace = false;
-    void lay_layout(const data::LayoutBody& b) {
-        lay({{0x01, "Ed", 0, 0}});
-        for (int i = 0; i < 106; ++i) (of_kind(0x01)[0].data + i).write8(b.bytes[i]);
-        settings_block.current_layout = 0;
-    }
-    std::vector<uint8_t> body() const {
-        std::vector<uint8_t> v(106);
-        for (int k = 0; k < 106; ++k) v[k] = (of_kind(0x01)[0].data + k).read8();
-        return v;
-    }
     void open_editor() {
-        keys_({key::ALT_K});
-        ASSERT_TRUE(open(selectors::keyboards));
+        open_keyboards();
         key(KEY_E);
-    }
-    std::vector<uint16_t> snapshot() const {
-        std::vector<uint16_t> v;
-        for (int r = 0; r < 25; ++r)
-            for (int c = 0; c < 80; ++c) v.push_back(cell(r, c));
-        return v;
     }
     bool editor_open() const { return kbdtools::keyboard_editor.flags & panel_flag::OPEN; }
     void shift(bool down) {
@@ -63,9 +45,9 @@ struct KeyboardEditor : SelectorFixture {
 };
 
 TEST_F(KeyboardEditor, SlidesInWithThePictureAtTheLeftAndTheTableAtColumn45AndBack) {
-    lay_layout(data::layout_russian.body);
+    lay_layout(data::layout_russian.body, "Ed");
     keys_({key::ALT_K});
-    std::vector<uint16_t> before = snapshot();
+    std::vector<uint16_t> before = screen_cells();
     std::vector<std::string> rows;
     uint8_t key0 = 0, table_current = 0;
     key(KEY_E);
@@ -99,7 +81,7 @@ TEST_F(KeyboardEditor, SlidesInWithThePictureAtTheLeftAndTheTableAtColumn45AndBa
     EXPECT_EQ(table_current, colour(104) | 0x08);
     EXPECT_FALSE(editor_open());
     EXPECT_EQ(current_key, selectors::NO_KEY);
-    EXPECT_EQ(snapshot(), before) << "the selector as it was";
+    EXPECT_EQ(screen_cells(), before) << "the selector as it was";
 }
 
 TEST_F(KeyboardEditor, ArrowsMoveTheCurrentKeyAsOneTable) {

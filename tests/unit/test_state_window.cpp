@@ -4,9 +4,8 @@
 // written into the layout object (or the Default Keyboard on the New entry).
 #include <cstring>
 
-#include "data/shipped_layouts.h"
 #include "kbdtools/state_window.h"
-#include "selector_fixture.h"
+#include "keyboard_tools_fixture.h"
 
 namespace {
 
@@ -24,14 +23,14 @@ constexpr int BOX_COL = 32, BOX_ROW = 15;
 // The colour editor's value at (16, 3) of its window at (55, 2).
 constexpr int COLOUR_COL = 71, COLOUR_ROW = 5;
 
-struct StateWindow : SelectorFixture {
+struct StateWindow : KeyboardToolsFixture {
     uint8_t port60 = 0;
     int status_reads = 0;
     bool retrace = false;
     FarAddr bios_int09 = 0;
 
     void SetUp() override {
-        SelectorFixture::SetUp();
+        KeyboardToolsFixture::SetUp();
         using namespace kbdtools;
         for (Panel* p : {&state_window, &condition_grid, &sound_grid, &click_grid, &border_grid,
                          &position_grid, &led_grid, &led_action_grid, &border_editor})
@@ -52,20 +51,6 @@ struct StateWindow : SelectorFixture {
         });
     }
 
-    void lay_layout(const data::LayoutBody& b, const char* name = "Test") {
-        lay({{0x01, name, 0, 0}});
-        for (int i = 0; i < 106; ++i) (of_kind(0x01)[0].data + i).write8(b.bytes[i]);
-        settings_block.current_layout = 0;
-    }
-    std::vector<uint8_t> body(int i) const {
-        std::vector<uint8_t> v(106);
-        for (int k = 0; k < 106; ++k) v[k] = (of_kind(0x01)[i].data + k).read8();
-        return v;
-    }
-    void open_keyboards() {
-        keys_({key::ALT_K});
-        ASSERT_TRUE(open(selectors::keyboards));
-    }
     // A keyboard byte arriving as a hardware interrupt, as a script step.
     void byte(uint8_t b) {
         check([this, b] {
@@ -240,9 +225,7 @@ TEST_F(StateWindow, DialogSlidesUpToRowTwoSwallowsOtherKeysAndSlidesBack) {
         lay_layout(data::layout_russian.body);
         open_keyboards();
         std::vector<std::string> rows;
-        std::vector<uint16_t> before;
-        for (int r = 0; r < 25; ++r)
-            for (int c = 0; c < 80; ++c) before.push_back(cell(r, c));
+        std::vector<uint16_t> before = screen_cells();
         status_reads = 0;
         int reads_at_open = 0;
         key(key::TAB);
@@ -267,10 +250,7 @@ TEST_F(StateWindow, DialogSlidesUpToRowTwoSwallowsOtherKeysAndSlidesBack) {
         else
             EXPECT_EQ(reads_at_open, 0);
         EXPECT_FALSE(dialog_open());
-        std::vector<uint16_t> after;
-        for (int r = 0; r < 25; ++r)
-            for (int c = 0; c < 80; ++c) after.push_back(cell(r, c));
-        EXPECT_EQ(after, before) << "the screen as before, the box included";
+        EXPECT_EQ(screen_cells(), before) << "the screen as before, the box included";
         keys_({key::ESC});
     }
 }
