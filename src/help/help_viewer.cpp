@@ -161,9 +161,15 @@ void help_switch() {
     if (!available()) return;
     bool on = settings_block.help_on;
     redraw_hook = on ? help_refresh : do_nothing_panel;
-    set_cell_height(on ? HELP_HEIGHT : normal_height);
-    lib::build_default_font();
-    after_switch();
+    uint8_t height = on ? HELP_HEIGHT : normal_height;
+    // The fonts follow a new height only: with help off at start and after a Screen Mode
+    // switch, the caller has just built them for the height the cells keep.
+    bool new_height = bda::read8(VESK_BDA_OFF(char_height)) != height;
+    set_cell_height(height);
+    if (new_height) {
+        lib::build_default_font();
+        after_switch();
+    }
     help_refresh();
 }
 

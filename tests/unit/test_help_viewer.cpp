@@ -213,6 +213,24 @@ TEST_F(HelpViewer, SwitchSetsEightLineCellsAndGivesTheNormalHeightBack) {
     }
 }
 
+// The fonts are built from the ROM set (video service 1130h) only when the cell height
+// changes: drawing the window with help off keeps the height its caller built them for.
+TEST_F(HelpViewer, FontsAreBuiltOnlyForANewCellHeight) {
+    auto rom_font_calls = [this] {
+        int n = 0;
+        for (const auto& c : bios.calls) n += c.ax == 0x1130;
+        return n;
+    };
+    settings_block.help_on = 0;
+    bios.calls.clear();
+    help::draw_help_window();
+    EXPECT_EQ(rom_font_calls(), 0) << "help off: 16 lines kept";
+    help::help_key(nullptr, Event{key::F1, 0, 0, 0}, nullptr);  // on: 8 lines
+    EXPECT_EQ(rom_font_calls(), 1);
+    help::help_key(nullptr, Event{key::F1, 0, 0, 0}, nullptr);  // off: 16 lines again
+    EXPECT_EQ(rom_font_calls(), 2);
+}
+
 TEST_F(HelpViewer, BelowFourteenLinesTheSwitchOnlyStoresTheState) {
     sim::pc().at(0x40, 0x85) = 8;  // 200-line display
     settings_block.help_on = 0;
