@@ -1,6 +1,7 @@
 // The file selector's list: directory reading through DOS find, the sort, the row texts.
 #include "ui/file_list.h"
 
+#include "library/file_io.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 
@@ -122,13 +123,6 @@ void sort_entries(uint16_t seg, uint16_t count) {
     } while (exchanged);
 }
 
-uint8_t name_start(const char* text) {
-    uint8_t start = 0;
-    for (uint8_t i = 0; text[i]; ++i)
-        if (text[i] == ':' || text[i] == '\\') start = uint8_t(i + 1);
-    return start;
-}
-
 uint16_t read_directory(char* text, uint16_t length, const char* default_mask, uint16_t seg, const char* subdir) {
     char work[WORK], typed[WORK];
     uint8_t n = uint8_t(length < PATH_TEXT ? length : PATH_TEXT);
@@ -136,7 +130,7 @@ uint16_t read_directory(char* text, uint16_t length, const char* default_mask, u
     for (uint8_t i = 0; i < n; ++i) work[i] = text[i];
     work[n] = 0;
     if (n && work[n - 1] == ':') append(work, n, "\\");
-    uint8_t at = name_start(work);
+    uint8_t at = uint8_t(lib::name_part(work) - work);
     append(typed, 0, work[at] ? work + at : default_mask);
     work[at] = 0;
     if (subdir) at = append(work, append(work, at, subdir), "\\");
@@ -157,7 +151,7 @@ uint16_t read_directory(char* text, uint16_t length, const char* default_mask, u
     }
     canonical[PATH_TEXT - 1] = 0;
 
-    uint8_t dir_end = name_start(canonical);
+    uint8_t dir_end = uint8_t(lib::name_part(canonical) - canonical);
     svc::dos_set_dta(&dta);
     for (uint8_t i = 0; i < dir_end; ++i) work[i] = canonical[i];
     append(work, dir_end, "*.*");

@@ -44,7 +44,4 @@ void entry_text(const FileEntry& e, char out[15]);
 // SUB-DIR / UP--DIR mark between the two arrow characters), date, time.
 void details_text(const FileEntry& e, uint8_t left_arrow, uint8_t right_arrow, char out[46]);
 
-// Index of the part after the last ':' or '\' of a 0-terminated text.
-uint8_t name_start(const char* text);
-
 }  // namespace ui
