@@ -92,11 +92,6 @@ Panel font_ops = {ops_after_open, ops_before_open, ops_on_close, 0, OPS_FLAGS, o
 
 void entry_enter(Panel* p, PanelItem*, uint16_t);
 
-void register_keys(const KeyEntry* e, Panel* p) {
-    for (; e->handler; ++e)
-        if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
-}
-
 void cell(uint8_t col, uint8_t row, uint8_t ch, uint8_t attr) { put_cell(geometry.offset(col, row), ch, attr); }
 
 bool shift_held() { return bda::read8(VESK_BDA_OFF(kbd_flags)) & 0x03; }
@@ -252,7 +247,7 @@ void list_after_open(Panel* p) {
     register_area(ops_area, OPS_COL, LIST_TOP, uint8_t(LINE_COL + 10), LIST_BOTTOM, p);
     const WindowDef& w = *s.right;
     register_area(right_area, w.col, w.row, uint8_t(w.col + w.width), uint8_t(w.row + w.rows + 2), p);
-    register_keys(common_keys, p);
+    register_panel_keys(common_keys, p);
     draw_parts(s);
 }
 
@@ -272,7 +267,7 @@ void ops_before_open(Panel* p) {
 }
 
 void ops_after_open(Panel* p) {
-    register_keys(common_keys, p);
+    register_panel_keys(common_keys, p);
     draw_items(selector_of(p).list);
 }
 

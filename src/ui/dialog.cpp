@@ -240,10 +240,7 @@ void type_char(uint16_t k) {
     input_right();
 }
 
-void register_input_keys(Panel* p) {
-    for (const KeyEntry* e = keys_input_line; e->handler; ++e)
-        if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
-}
+void register_input_keys(Panel* p) { register_panel_keys(keys_input_line, p); }
 
 // --- Input dialogs ----------------------------------------------------------------------
 

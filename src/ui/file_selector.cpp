@@ -192,8 +192,9 @@ void key_to_name(Panel*, const Event&, EventRecord*) { fs::set_focus(NAME); }
 void key_to_list(Panel*, const Event&, EventRecord*) { fs::set_focus(LIST); }
 
 // Keys of the name field that its any-key entry would otherwise take.
-constexpr KeyEntry FIELD_FOCUS_KEYS[] = {
-    {key_tab, key::TAB}, {key_back_tab, key::SHIFT_TAB}, {key_to_name, key::ALT_N}, {key_to_list, key::ALT_F}};
+constinit const KeyEntry field_focus_keys[] = {
+    {key_tab, key::TAB}, {key_back_tab, key::SHIFT_TAB}, {key_to_name, key::ALT_N}, {key_to_list, key::ALT_F},
+    {nullptr, 0}};
 
 void field_enter(Panel*, const Event&, EventRecord*) {
     fs::reload();
@@ -208,8 +209,7 @@ void buttons_before_open(Panel* b) {
         buttons_dimmed = dim;
     }
     if (selector.current == NAME) {
-        for (const KeyEntry& e : FIELD_FOCUS_KEYS)
-            if (EventRecord* r = register_key(e.key, e.handler, b)) r->scope = scope::PANEL;
+        register_panel_keys(field_focus_keys, b);
         b->keys = keys_input_line;
     } else {
         b->keys = selector.current == LIST ? list_keys : fs::params->button_keys;

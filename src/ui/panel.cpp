@@ -28,8 +28,7 @@ void activate(Panel* p, uint16_t k, uint8_t previous) {
         }
     }
     if (!(p->flags & panel_flag::KEYS)) {
-        for (const KeyEntry* e = p->keys; e && e->handler; ++e)
-            if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
+        register_panel_keys(p->keys, p);
         p->flags |= panel_flag::KEYS;
     }
     draw_items(p);
@@ -127,6 +126,11 @@ void do_nothing_panel(Panel*) {}
 void do_nothing_item(Panel*, PanelItem*, uint16_t) {}
 void do_nothing_event(Panel*, const Event&, EventRecord*) {}
 
+void register_panel_keys(const KeyEntry* keys, Panel* p) {
+    for (const KeyEntry* e = keys; e && e->handler; ++e)
+        if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
+}
+
 uint8_t visible_length(const char* text) {
     uint8_t n = 0;
     for (; *text; ++text)
@@ -166,10 +170,7 @@ static void open_steps(Panel* p) {
         r->scope = scope::PANEL;
         r->item = &it;
     }
-    if (p->flags & panel_flag::KEYS) {
-        for (const KeyEntry* e = p->keys; e && e->handler; ++e)
-            if (EventRecord* r = register_key(e->key, e->handler, p)) r->scope = scope::PANEL;
-    }
+    if (p->flags & panel_flag::KEYS) register_panel_keys(p->keys, p);
     normalise_index(p);
     if (window && !foreign) {
         const WindowDef& w = *p->window;

@@ -123,6 +123,9 @@ void key_grid_up(Panel* p, const Event& ev, EventRecord* rec);
 void key_grid_down(Panel* p, const Event& ev, EventRecord* rec);
 void key_cancel_grid(Panel* p, const Event& ev, EventRecord* rec);
 
+// Registers each entry of a key list for the panel (scope 1).
+void register_panel_keys(const KeyEntry* keys, Panel* p);
+
 extern const KeyEntry keys_menu_bar[];
 extern const KeyEntry keys_pull_down[];
 extern const KeyEntry keys_dialog[];
