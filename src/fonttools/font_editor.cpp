@@ -75,8 +75,7 @@ void cycle(char* label) {
 void button(Panel* p, PanelItem* it, uint16_t key);
 
 constexpr uint8_t TOOL = item_flag::BUTTON | item_flag::ON_PRESS;
-constexpr uint16_t KEY_GRAY_STAR = 0x372A, KEY_SLASH = 0x352F, KEY_GRAY_MINUS = 0x4A2D, KEY_GRAY_PLUS = 0x4E2B;
-constexpr uint16_t PAD_UP = 0x4838, PAD_DOWN = 0x5032, PAD_LEFT = 0x4B34, PAD_RIGHT = 0x4D36;
+constexpr uint16_t KEY_GRAY_STAR = 0x372A, KEY_SLASH = 0x352F;
 
 PanelItem items[BUTTON_COUNT] = {
     {TOOL, button, nullptr, KEY_GRAY_STAR, 14, 2, t_copy},
@@ -102,12 +101,12 @@ PanelItem items[BUTTON_COUNT] = {
 void editor_key(Panel* p, const Event& ev, EventRecord*);
 
 constinit const KeyEntry editor_keys[] = {
-    {editor_key, PAD_UP},   {editor_key, PAD_DOWN}, {editor_key, PAD_LEFT}, {editor_key, PAD_RIGHT},
+    {editor_key, key::PAD_UP},   {editor_key, key::PAD_DOWN}, {editor_key, key::PAD_LEFT}, {editor_key, key::PAD_RIGHT},
     {editor_key, key::UP},  {editor_key, key::DOWN}, {editor_key, key::LEFT}, {editor_key, key::RIGHT},
     {editor_key, key::HOME}, {editor_key, key::END}, {editor_key, key::PGUP}, {editor_key, key::PGDN},
     {editor_key, key::ENTER}, {editor_key, key::SPACE},
     {editor_key, '0'}, {editor_key, '1'}, {editor_key, '2'}, {editor_key, '3'}, {editor_key, '4'},
-    {editor_key, '5'}, {editor_key, KEY_GRAY_MINUS}, {editor_key, KEY_GRAY_PLUS},
+    {editor_key, '5'}, {editor_key, key::GRAY_MINUS}, {editor_key, key::GRAY_PLUS},
     {editor_key, key::letter(0x16, 'U')}, {editor_key, key::letter(0x13, 'R')},
     {do_nothing_event, key::ANY}, {nullptr, 0},
 };
@@ -265,8 +264,8 @@ void editor_key(Panel* p, const Event& ev, EventRecord*) {
         case key::PGUP: move_cursor(state, glyph.height, Move::page_up); break;
         case key::PGDN: move_cursor(state, glyph.height, Move::page_down); break;
         case key::ENTER: state.baseline ^= uint32_t(1) << state.row; break;
-        case KEY_GRAY_MINUS: move_character(-1); return;
-        case KEY_GRAY_PLUS: move_character(1); return;
+        case key::GRAY_MINUS: move_character(-1); return;
+        case key::GRAY_PLUS: move_character(1); return;
         case key::letter(0x16, 'U'): button(p, &items[B_UNDO], k); return;
         case key::letter(0x13, 'R'): close_panel(p); return;
         default:

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint8_t PARAMS = 5, VALUE_COL = 18, FIRST_ROW = 5;
 constexpr uint8_t NAME_COLOUR = 81;
-constexpr uint16_t GRAY_MINUS = 0x4A2D, GRAY_PLUS = 0x4E2B;
 
 ScaleParams params;
 FarPtr source;   // the current font's data position
@@ -100,8 +99,8 @@ PanelItem items[] = {
     {ARROW, param_item, nullptr, key::PGDN, PLUS_COL, 9, t_plus},
     {ARROW, param_item, nullptr, key::END, MINUS_COL, 11, t_minus},
     {ARROW, param_item, nullptr, key::HOME, PLUS_COL, 11, t_plus},
-    {ARROW, param_item, nullptr, GRAY_MINUS, MINUS_COL, 13, t_minus},
-    {ARROW, param_item, nullptr, GRAY_PLUS, PLUS_COL, 13, t_plus},
+    {ARROW, param_item, nullptr, key::GRAY_MINUS, MINUS_COL, 13, t_minus},
+    {ARROW, param_item, nullptr, key::GRAY_PLUS, PLUS_COL, 13, t_plus},
     // The dialog runs on its own event list: the help and macro keys as hidden items.
     {0, hidden_key, nullptr, key::F1, 0, 0, t_hidden},
     {0, hidden_key, nullptr, key::CTRL_PGUP, 0, 0, t_hidden},

@@ -34,9 +34,6 @@ void op_take(Panel* p, PanelItem*, uint16_t k);
 void op_put(Panel* p, PanelItem*, uint16_t k);
 void op_shift(Panel* p, PanelItem*, uint16_t);
 
-constexpr uint16_t F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000, F8 = 0x4200;
-constexpr uint16_t KEY_E = 0x1245, KEY_D = 0x2044, KEY_R = 0x1352, KEY_C = 0x2E43, KEY_S = 0x1F53,
-                   KEY_P = 0x1950;
 
 char t_edit[] = " &Edit   ", t_delete[] = " &Delete ", t_rename[] = " &Rename ";
 char t_load[] = " Load   ", t_save[] = " Save   ", t_copy[] = " &Copy   ", t_scale[] = " &Scale  ";
@@ -52,8 +49,8 @@ PanelItem keyboard_op_items[] = {
     {BUTTON, op_edit, nullptr, KEY_E, 20, 4, t_edit},
     {BUTTON, op_delete, nullptr, KEY_D, 20, 6, t_delete},
     {BUTTON, op_rename, nullptr, KEY_R, 20, 8, t_rename},
-    {BUTTON, op_load, nullptr, F3, 20, 10, t_load},
-    {BUTTON, op_save, nullptr, F2, 20, 12, t_save},
+    {BUTTON, op_load, nullptr, key::F3, 20, 10, t_load},
+    {BUTTON, op_save, nullptr, key::F2, 20, 12, t_save},
     {BUTTON, op_copy_layout, nullptr, KEY_C, 20, 14, t_copy},
     {BUTTON, op_shift, nullptr, KEY_S, 20, 20, t_shift},
 };
@@ -61,8 +58,8 @@ PanelItem font_op_items[] = {
     {BUTTON, op_edit, nullptr, KEY_E, 20, 4, t_edit},
     {BUTTON, op_delete, nullptr, KEY_D, 20, 6, t_delete},
     {BUTTON, op_rename, nullptr, KEY_R, 20, 8, t_rename},
-    {BUTTON, op_load, nullptr, F3, 20, 10, t_load},
-    {BUTTON, op_save, nullptr, F2, 20, 12, t_save},
+    {BUTTON, op_load, nullptr, key::F3, 20, 10, t_load},
+    {BUTTON, op_save, nullptr, key::F2, 20, 12, t_save},
     {BUTTON, op_scale, nullptr, KEY_S, 20, 14, t_scale},
     {BUTTON, op_take, nullptr, KEY_C, 20, 16, t_take},
     {BUTTON, op_put, nullptr, KEY_P, 20, 18, t_put},
@@ -210,10 +207,10 @@ void op_shift(Panel*, PanelItem*, uint16_t) {
 // F4, F5, F6 and F8 act exactly like E, C, R and D.
 uint16_t letter_of(uint16_t k) {
     switch (k) {
-        case F4: return KEY_E;
-        case F5: return KEY_C;
-        case F6: return KEY_R;
-        case F8: return KEY_D;
+        case key::F4: return KEY_E;
+        case key::F5: return KEY_C;
+        case key::F6: return KEY_R;
+        case key::F8: return KEY_D;
         default: return uint16_t((k & 0xFF00) | ((k & 0xFF) >= 'a' && (k & 0xFF) <= 'z' ? (k & 0xDF) : (k & 0xFF)));
     }
 }

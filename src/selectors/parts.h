@@ -13,6 +13,11 @@ enum OpItem : uint8_t {
     OP_COPY = 5, OP_SHIFT = 6,              // keyboard selector
 };
 
+// The operations' letter keys, as records hold them; F4, F5, F6 and F8 act like E, C, R, D.
+constexpr uint16_t KEY_E = ui::key::letter(0x12, 'E'), KEY_D = ui::key::letter(0x20, 'D'),
+                   KEY_R = ui::key::letter(0x13, 'R'), KEY_C = ui::key::letter(0x2E, 'C'),
+                   KEY_S = ui::key::letter(0x1F, 'S'), KEY_P = ui::key::letter(0x19, 'P');
+
 // Left frame column of the right-hand window, where its contents are placed.
 constexpr uint8_t RIGHT_COL = 31;
 

@@ -45,12 +45,7 @@ void key_tab(Panel* p, const Event&, EventRecord*);
 void key_font(Panel* p, const Event& ev, EventRecord*);
 void key_close_selector(Panel* p, const Event&, EventRecord*) { close_selector(selector_of(p)); }
 
-constexpr uint16_t KEY_E = 0x1245, KEY_D = 0x2044, KEY_R = 0x1352, KEY_C = 0x2E43, KEY_S = 0x1F53,
-                   KEY_P = 0x1950;
-constexpr uint16_t F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000, F8 = 0x4200;
 constexpr uint16_t CTRL_C = 0x2E03;
-// Keypad arrows with Shift and NumLock off arrive as digits.
-constexpr uint16_t PAD_UP = 0x4838, PAD_DOWN = 0x5032, PAD_LEFT = 0x4B34, PAD_RIGHT = 0x4D36;
 
 constinit const KeyEntry list_keys[] = {
     {key_arrow, key::UP},   {key_arrow, key::DOWN}, {key_arrow, key::LEFT}, {key_arrow, key::RIGHT},
@@ -65,9 +60,9 @@ constinit const KeyEntry ops_keys[] = {
 };
 // Keys that act the same whichever pane has the focus.
 constinit const KeyEntry common_keys[] = {
-    {key_op, F2}, {key_op, F3}, {key_op, F4}, {key_op, F5}, {key_op, F6}, {key_op, F8},
+    {key_op, key::F2}, {key_op, key::F3}, {key_op, key::F4}, {key_op, key::F5}, {key_op, key::F6}, {key_op, key::F8},
     {key_insert, key::INS}, {key_tab, key::TAB},
-    {key_arrow, PAD_UP}, {key_arrow, PAD_DOWN}, {key_arrow, PAD_LEFT}, {key_arrow, PAD_RIGHT},
+    {key_arrow, key::PAD_UP}, {key_arrow, key::PAD_DOWN}, {key_arrow, key::PAD_LEFT}, {key_arrow, key::PAD_RIGHT},
     {key_font, key::SPACE}, {key_font, key::BACKSPACE}, {key_font, key::SHIFT_TAB},
     {key_font, key::PGUP}, {key_font, key::PGDN}, {key_font, CTRL_C},
     {nullptr, 0},
@@ -144,9 +139,9 @@ void list_step(Selector& s, bool up) {
 
 int8_t arrow_step(uint16_t k) {
     switch (k) {
-        case key::UP: case PAD_UP: return -16;
-        case key::DOWN: case PAD_DOWN: return 16;
-        case key::LEFT: case PAD_LEFT: return -1;
+        case key::UP: case key::PAD_UP: return -16;
+        case key::DOWN: case key::PAD_DOWN: return 16;
+        case key::LEFT: case key::PAD_LEFT: return -1;
         default: return 1;
     }
 }

@@ -19,6 +19,10 @@ constexpr uint16_t UP = 0x4800, DOWN = 0x5000, LEFT = 0x4B00, RIGHT = 0x4D00;
 constexpr uint16_t CTRL_LEFT = 0x7300, CTRL_RIGHT = 0x7400, HOME = 0x4700, END = 0x4F00;
 constexpr uint16_t PGUP = 0x4900, PGDN = 0x5100, CTRL_PGUP = 0x8400, CTRL_PGDN = 0x7600;
 constexpr uint16_t INS = 0x5200, DEL = 0x5300, F1 = 0x3B00, F9 = 0x4300, F10 = 0x4400;
+constexpr uint16_t F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000, F7 = 0x4100, F8 = 0x4200;
+// Keypad arrows with Shift held (and NumLock off) arrive with their digit.
+constexpr uint16_t PAD_UP = 0x4838, PAD_DOWN = 0x5032, PAD_LEFT = 0x4B34, PAD_RIGHT = 0x4D36;
+constexpr uint16_t GRAY_MINUS = 0x4A2D, GRAY_PLUS = 0x4E2B;
 constexpr uint16_t CTRL_F2 = 0x5F00, CTRL_T = 0x1414, ALT_T = 0x1400;
 constexpr uint16_t ALT_D = 0x2000, ALT_F = 0x2100, ALT_K = 0x2500, ALT_O = 0x1800;
 constexpr uint16_t ALT_S = 0x1F00, ALT_H = 0x2300, ALT_X = 0x2D00, ALT_N = 0x3100, ALT_L = 0x2600;
