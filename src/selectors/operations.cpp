@@ -211,7 +211,7 @@ uint16_t letter_of(uint16_t k) {
         case key::F5: return KEY_C;
         case key::F6: return KEY_R;
         case key::F8: return KEY_D;
-        default: return uint16_t((k & 0xFF00) | ((k & 0xFF) >= 'a' && (k & 0xFF) <= 'z' ? (k & 0xDF) : (k & 0xFF)));
+        default: return key::upper(k);
     }
 }
 

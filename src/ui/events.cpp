@@ -21,8 +21,6 @@ volatile bool flush_on = true;  // written by the keyboard filter
 
 constexpr uint8_t REOFFER_LIMIT = 64;  // all items disabled must not loop for ever
 
-uint8_t upcase(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 0x20) : c; }
-
 bool key_matches(const EventRecord& r, uint16_t up) {
     if (r.key == 0) return false;
     if (r.key == key::ANY || r.key == up) return true;
@@ -173,7 +171,7 @@ void dispatch_once() {
     }
     bool have_key = uint8_t(ev.key) != 0xFF;
     if (!have_key && !press) return;
-    uint16_t up = uint16_t((ev.key & 0xFF00) | upcase(uint8_t(ev.key)));
+    uint16_t up = key::upper(ev.key);
 
     uint8_t mask = 0xFE;
     uint8_t reoffers = 0;

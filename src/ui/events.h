@@ -28,6 +28,11 @@ constexpr uint16_t ALT_D = 0x2000, ALT_F = 0x2100, ALT_K = 0x2500, ALT_O = 0x180
 constexpr uint16_t ALT_S = 0x1F00, ALT_H = 0x2300, ALT_X = 0x2D00, ALT_N = 0x3100, ALT_L = 0x2600;
 // A letter key as records hold it: scan code and upper-case character.
 constexpr uint16_t letter(uint8_t scan, char upper) { return uint16_t(scan << 8 | uint8_t(upper)); }
+// A key as read, in the form records are matched in: a Latin lower-case letter in upper case.
+constexpr uint16_t upper(uint16_t k) {
+    uint8_t c = uint8_t(k);
+    return c >= 'a' && c <= 'z' ? uint16_t(k - 0x20) : k;
+}
 }  // namespace key
 
 // What one poll delivered: the key as read (NONE for a press) and the mouse.
