@@ -3,11 +3,12 @@
 #include "fonttools/font_test.h"
 
 #include "data/panel_ids.h"
-#include "data/settings_block.h"
 #include "install/image_builder.h"
-#include "library/store.h"
+#include "library/format.h"
 #include "platform/bios_data.h"
 #include "resident/translate.h"
+#include "selectors/objects.h"
+#include "selectors/selector.h"
 #include "ui/dialog.h"
 
 namespace fonttools {
@@ -30,13 +31,8 @@ bool translating;     // the layout is not all blanks
 
 // The current layout's body (the Default Keyboard on the New entry) as the driver's table.
 void load_table() {
-    using data::settings_block;
     uint8_t body[lib::LAYOUT_BODY];
-    lib::Found f = lib::library_find(lib::KIND_LAYOUT, settings_block.current_layout);
-    if (f.found)
-        platform::copy_from_far(body, f.data.seg(), f.data.off(), lib::LAYOUT_BODY);
-    else
-        for (uint8_t i = 0; i < lib::LAYOUT_BODY; ++i) body[i] = settings_block.default_keyboard.bytes[i];
+    selectors::layout_body(*selectors::keyboards.cursor, body);
     uint8_t non_blank;
     install::build_translation_table(body, table, non_blank);
     translating = non_blank != 0;

@@ -59,15 +59,13 @@ void initial_name(char* out) {
     // "s_" and the first 14 characters of the current font's name.
     out[0] = 's';
     out[1] = '_';
-    platform::copy_from_far(out + 2, (source - lib::NAME_SIZE).seg(), (source - lib::NAME_SIZE).off(),
-                            lib::NAME_SIZE - 2);
+    selectors::read_far(out + 2, source - lib::NAME_SIZE, lib::NAME_SIZE - 2);
 }
 
 void accept(Panel* p, const Event&, EventRecord*) {
     // The name, the length word that links the font in as the last object, a new
     // terminator behind it.
-    platform::copy_to_far((pending + lib::RECORD_HEADER).seg(), (pending + lib::RECORD_HEADER).off(), name_buffer,
-                          lib::NAME_SIZE);
+    selectors::write_far(pending + lib::RECORD_HEADER, name_buffer, lib::NAME_SIZE);
     uint16_t length = lib::font_payload(params.height);
     pending.write16(length);
     lib::write_terminator(pending + lib::RECORD_HEADER + length);
