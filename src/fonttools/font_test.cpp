@@ -45,16 +45,11 @@ void typed(Panel*, const Event& ev, EventRecord*) {
     type_char(k);
 }
 
-void key_left(Panel*, const Event&, EventRecord*) { input_left(); }
-void key_right(Panel*, const Event&, EventRecord*) { input_right(); }
-void key_home(Panel*, const Event&, EventRecord*) { input_home(); }
-void key_end(Panel*, const Event&, EventRecord*) { input_end(); }
-void key_del(Panel*, const Event&, EventRecord*) { input_delete(); }
-void key_backspace(Panel*, const Event&, EventRecord*) { input_backspace(); }
-
+// The input line's editing keys; every other key, Enter included, goes to typed().
 constinit const KeyEntry test_keys[] = {
-    {key_left, key::LEFT}, {key_right, key::RIGHT}, {key_home, key::HOME},         {key_end, key::END},
-    {key_del, key::DEL},   {key_backspace, key::BACKSPACE}, {typed, key::ANY},     {nullptr, 0},
+    {key_input_left, key::LEFT}, {key_input_right, key::RIGHT},         {key_input_home, key::HOME},
+    {key_input_end, key::END},   {key_input_del, key::DEL},             {key_input_backspace, key::BACKSPACE},
+    {typed, key::ANY},           {nullptr, 0},
 };
 
 char t_close[] = "[\xFE]";

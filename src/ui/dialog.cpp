@@ -125,19 +125,19 @@ InputLine* line;
 
 void moved() { line->flags |= input_flag::MOVED; }
 
-void key_input(Panel*, const Event& ev, EventRecord*);
-void key_input_left(Panel*, const Event&, EventRecord*) { input_left(); }
-void key_input_right(Panel*, const Event&, EventRecord*) { input_right(); }
-void key_input_home(Panel*, const Event&, EventRecord*) { input_home(); }
-void key_input_end(Panel*, const Event&, EventRecord*) { input_end(); }
-void key_input_del(Panel*, const Event&, EventRecord*) { input_delete(); }
-void key_input_backspace(Panel*, const Event&, EventRecord*) { input_backspace(); }
 void key_input_accept(Panel* p, const Event& ev, EventRecord* r) {
     if (input_accept) input_accept(p, ev, r);
 }
 void key_input(Panel*, const Event& ev, EventRecord*) { type_char(ev.key); }
 
 }  // namespace
+
+void key_input_left(Panel*, const Event&, EventRecord*) { input_left(); }
+void key_input_right(Panel*, const Event&, EventRecord*) { input_right(); }
+void key_input_home(Panel*, const Event&, EventRecord*) { input_home(); }
+void key_input_end(Panel*, const Event&, EventRecord*) { input_end(); }
+void key_input_del(Panel*, const Event&, EventRecord*) { input_delete(); }
+void key_input_backspace(Panel*, const Event&, EventRecord*) { input_backspace(); }
 
 constinit const KeyEntry keys_input_line[] = {
     {key_input_left, key::LEFT}, {key_input_right, key::RIGHT},     {key_input_home, key::HOME},

@@ -58,6 +58,13 @@ void register_input_keys(Panel* p);
 
 // The input line's key list (any other key types), for an input dialog's panel.
 extern const KeyEntry keys_input_line[];
+// Its editing keys' handlers, for a key list that types in its own way.
+void key_input_left(Panel*, const Event&, EventRecord*);
+void key_input_right(Panel*, const Event&, EventRecord*);
+void key_input_home(Panel*, const Event&, EventRecord*);
+void key_input_end(Panel*, const Event&, EventRecord*);
+void key_input_del(Panel*, const Event&, EventRecord*);
+void key_input_backspace(Panel*, const Event&, EventRecord*);
 
 // A dialog that asks for a name: its panel (first, so the callbacks find the rest), the
 // input line, the accept action (Enter and the Ok button), the initial 16 characters, and
