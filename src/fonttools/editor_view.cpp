@@ -76,19 +76,15 @@ void draw_char_window() {
 }
 
 void draw_char_window_into_scratch() {
-    // The scratch image holds the 35 columns that slide_in brings in at columns 45 to 79,
-    // in rows of 80 cells: drawing there is drawing on a screen that starts 45 cells early.
-    constexpr uint8_t SLIDE_LEFT = 45;
-    ScreenGeometry saved = geometry;
-    geometry.video_segment = memory_map::scratch_screen();
-    geometry.page_offset = uint16_t(-SLIDE_LEFT * 2);
+    // Drawn at the screen places the slide brings the image to.
+    draw_into_scratch(true, SLIDE_LEFT);
     // Around the window the desktop, in the pattern of the old screen that the slide moves
     // 31 columns to the left, so that the two meet without a seam.
     for (uint8_t row = 1; row + 1 < geometry.rows; ++row)
         for (uint8_t col = SLIDE_LEFT; col <= CHAR_RIGHT; ++col)
             cell(col, row, (col & 1) ? desktop_chars.fill_b : desktop_chars.fill_a, colour::DESKTOP);
     draw_char_window();
-    geometry = saved;
+    draw_into_scratch(false);
 }
 
 void show_glyph() {

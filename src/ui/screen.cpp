@@ -297,7 +297,7 @@ bool selection_swap_in_force() { return selection_swapped; }
 // same row layout; its columns 0..34 hold the editor's image before slide_in and the
 // displaced old columns after it.
 namespace {
-constexpr uint8_t SLIDE_STEPS = 35, FULL_STEPS = 31, SLIDE_LEFT = 45, SLIDE_COLS = 80;
+constexpr uint8_t SLIDE_STEPS = 35, FULL_STEPS = 31, SLIDE_COLS = 80;
 
 uint16_t scratch_off(uint8_t col, uint8_t row) { return uint16_t((row * SLIDE_COLS + col) * 2); }
 
@@ -328,12 +328,12 @@ void wait_retrace_end() {
     wait_status(STATUS_RETRACE, false);
 }
 
-void draw_into_scratch(bool on) {
+void draw_into_scratch(bool on, uint8_t first_col) {
     static ScreenGeometry screen;
     if (on) {
         screen = geometry;
         geometry.video_segment = memory_map::scratch_screen();
-        geometry.page_offset = 0;
+        geometry.page_offset = uint16_t(-first_col * 2);
     } else {
         geometry = screen;
     }

@@ -96,13 +96,16 @@ bool mouse_present();
 void hide_cursor();
 void set_cursor(uint8_t col, uint8_t row);
 
-// Scroll Windows ON: 35 animated steps; OFF: block copies with the same result.
+// Scroll Windows ON: 35 animated steps; OFF: block copies with the same result. The image
+// of the scratch screen's columns 0 to 34 comes in at columns SLIDE_LEFT to 79.
+constexpr uint8_t SLIDE_LEFT = 45;
 void slide_in(bool animated);
 void slide_out(bool animated);
 // Until a vertical retrace has begun and ended: the pace of every animated step.
 void wait_retrace_end();
 // While on, drawing goes into the scratch screen image instead of the screen (an editor
-// prepares there what slide_in brings in): the same rows and columns, page offset 0.
-void draw_into_scratch(bool on);
+// prepares there what slide_in brings in): the same rows, screen column `first_col` at the
+// image's column 0 (SLIDE_LEFT: drawing at the places the slide brings it to).
+void draw_into_scratch(bool on, uint8_t first_col = 0);
 
 }  // namespace ui
