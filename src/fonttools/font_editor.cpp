@@ -290,26 +290,21 @@ void char_click(Panel*, const Event& ev, EventRecord*) {
         draw_grid();
         return;
     }
-    uint8_t x = uint8_t((ev.col - GRID_COL) / 3);
-    if (state.armed == Tool::none) {
-        uint8_t row = state.row, col = state.col;
-        state.row = uint8_t(r);
-        state.col = x;
-        pixel_key(state, glyph, ' ');
-        state.row = row;
-        state.col = col;
-        glyph_changed();
-        return;
-    }
-    // The armed tool at the clicked pixel; the cursor goes back to where it was.
+    // The clicked pixel toggles, or the armed tool acts there; the cursor goes back to
+    // where it was.
     uint8_t row = state.row, col = state.col;
     state.row = uint8_t(r);
-    state.col = x;
-    apply_tool(state.armed, glyph, state, false);
+    state.col = uint8_t((ev.col - GRID_COL) / 3);
+    if (state.armed == Tool::none)
+        pixel_key(state, glyph, ' ');
+    else
+        apply_tool(state.armed, glyph, state, false);
     state.row = row;
     state.col = col;
-    disarm();
-    draw_items(&editor_panel);
+    if (state.armed != Tool::none) {
+        disarm();
+        draw_items(&editor_panel);
+    }
     glyph_changed();
 }
 
