@@ -131,6 +131,13 @@ struct SelectorFixture : ScriptedUi {
             if ((r.kind & 0x1F) == type) out.push_back(r);
         return out;
     }
+    // The rows of glyph `code` of a font (its data position: the height word).
+    static std::vector<uint8_t> glyph(FarPtr font, int code) {
+        int h = font.read16();
+        std::vector<uint8_t> g;
+        for (int r = 0; r < h; ++r) g.push_back((font + 2 + code * h + r).read8());
+        return g;
+    }
     std::vector<std::string> names(uint8_t type) const {
         std::vector<std::string> out;
         for (const Rec& r : of_kind(type)) out.push_back(r.name.substr(0, r.name.find_last_not_of(' ') + 1));

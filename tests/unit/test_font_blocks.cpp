@@ -11,13 +11,6 @@ namespace {
 using namespace selectors;
 
 struct Blocks : SelectorFixture {
-    // Glyph bytes of a font object (height word at its data position).
-    std::vector<uint8_t> glyph(FarPtr font, int code) const {
-        int h = font.read16();
-        std::vector<uint8_t> g;
-        for (int r = 0; r < h; ++r) g.push_back((font + 2 + code * h + r).read8());
-        return g;
-    }
     static std::vector<uint8_t> made(uint8_t seed, int code, int height, int rows, int of_height = -1) {
         // `rows` rows of glyph `code` of a font of height `height`, then zero rows up to
         // `of_height` (the target's height).

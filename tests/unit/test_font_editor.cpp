@@ -31,10 +31,7 @@ struct FontEditor : SelectorFixture {
         return d + 2 + uint32_t(code) * d.read16();
     }
     std::vector<uint8_t> glyph(uint8_t font, uint8_t code) const {
-        FarPtr g = glyph_at(font, code);
-        std::vector<uint8_t> v(of_kind(0x02)[font].data.read16());
-        for (size_t r = 0; r < v.size(); ++r) v[r] = (g + r).read8();
-        return v;
+        return SelectorFixture::glyph(of_kind(0x02)[font].data, code);
     }
     void set_glyph(uint8_t font, uint8_t code, const std::vector<uint8_t>& rows) {
         FarPtr g = glyph_at(font, code);

@@ -25,12 +25,6 @@ struct ScaleDialog : SelectorFixture {
     }
     // The value shown for parameter i (rows 5, 7, ..., column 18 of the dialog).
     std::string value(int i) const { return text(WIN_ROW + 5 + 2 * i, WIN_COL + 18, 2); }
-    std::vector<uint8_t> glyph(const Rec& f, int code) const {
-        uint16_t h = f.data.read16();
-        std::vector<uint8_t> v(h);
-        for (int r = 0; r < h; ++r) v[r] = (f.data + 2 + uint32_t(code * h + r)).read8();
-        return v;
-    }
     FarPtr terminator() const {
         FarPtr p = store;
         while (p.read16()) p = lib::library_next(p);
@@ -71,7 +65,7 @@ TEST_F(ScaleDialog, SixteenToEightAndOkAddsTheFontUnderTheProposedName) {
     for (int k = 0; k < 256; ++k) {
         std::vector<uint8_t> want(8);
         for (int j = 0; j < 8; ++j) want[j] = uint8_t(glyph_row(5, k, 2 * j) | glyph_row(5, k, 2 * j + 1));
-        ASSERT_EQ(glyph(fonts[2], k), want) << "code " << k;
+        ASSERT_EQ(glyph(fonts[2].data, k), want) << "code " << k;
     }
     EXPECT_EQ(terminator().read16(), 0);
     EXPECT_EQ(names(0x02), (std::vector<std::string>{"Sixteen", "Marked fourteen", "s_Sixteen"}));
@@ -111,9 +105,9 @@ TEST_F(ScaleDialog, MarkedCharactersAreScaledWhole) {
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(fonts[2].name, "s_Marked fourtee");
     EXPECT_EQ(fonts[2].kind, 0x02) << "the new font is not marked";
-    std::vector<uint8_t> marked(14), plain = glyph(fonts[2], 0x42);
+    std::vector<uint8_t> marked(14), plain = glyph(fonts[2].data, 0x42);
     for (int r = 0; r < 14; ++r) marked[r] = glyph_row(6, 0x41, r);
-    EXPECT_EQ(glyph(fonts[2], 0x41), marked);
+    EXPECT_EQ(glyph(fonts[2].data, 0x41), marked);
     for (int r : {0, 1, 12, 13}) EXPECT_EQ(plain[r], 0) << "row " << r;
 }
 
