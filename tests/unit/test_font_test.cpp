@@ -1,15 +1,14 @@
 // Font Test and BIOS Font Test: keys typed through the current layout (the documented
 // Russian and a blank layout) or untranslated, the line's colour and so its character
 // block, the window and its palette, Esc and the close box.
-#include <functional>
 #include <vector>
 
 #include "data/settings_block.h"
 #include "fonttools/font_test.h"
 #include "library/store.h"
 #include "platform/memory_map.h"
+#include "scripted_ui.h"
 #include "shipped_library.h"
-#include "ui_fixture.h"
 
 namespace {
 
@@ -18,56 +17,23 @@ using namespace ui;
 constexpr int WIN_COL = 13, WIN_ROW = 9;  // 50 x 4 centred on 80 x 25
 constexpr int LINE_ROW = WIN_ROW + 3, LINE_COL = WIN_COL + 2;
 
-struct FontTest : UiFixture {
+// The window runs its own loop: the scripted keyboard offers one key per dispatch.
+struct FontTest : ScriptedUi {
     FarPtr store = FarPtr::at(memory_map::library_store());
-    // The screen as it was when the script came to its first Esc.
+    // The window as it was once the typed keys were handled.
     std::vector<uint16_t> line;
     std::string title_row, body;
     uint8_t title_attr = 0, frame_attr = 0;
 
     void SetUp() override {
-        UiFixture::SetUp();
+        ScriptedUi::SetUp();
         copy_to_store(store, shipped_library_bytes());
         lib::set_store(store);
         data::settings_block = data::default_settings();
         data::settings_block.current_layout = 1;  // Vesk:Russian
-        // The window runs its own loop, and every handler call first empties the keyboard:
-        // one key is offered per poll of the mouse, as typed keys arrive between polls.
-        sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
-                r.ax = 0xFFFF;
-                r.bx = 2;
-            } else if (r.ax == 3) {
-                polled = true;
-                r.bx = press_at_poll && ++polls == press_at_poll ? 1 : 0;
-                r.cx = mouse_x;
-                r.dx = mouse_y;
-            }
-        });
-        sim::pc().hook(0x16, [this](Regs& r) {
-            if (!offered && polled && !keys.empty()) {
-                offered = true;
-                polled = false;
-                if (keys.front() == key::ESC && line.empty()) capture();
-            }
-            if (r.ah == 0x01) {
-                if (offered) {
-                    r.eflags &= ~FLAG_ZF;
-                    r.ax = keys.front();
-                } else {
-                    r.eflags |= FLAG_ZF;
-                }
-            } else if (r.ah == 0x00 && offered) {
-                r.ax = keys.front();
-                keys.pop_front();
-                offered = false;
-            }
-        });
     }
-    bool polled = false, offered = false;
-    int polls = 0, press_at_poll = 0;
-    // The window as it is when the script comes to its first Esc.
     void capture() {
+        line.clear();
         for (int c = 0; c < 46; ++c) line.push_back(cell(LINE_ROW, LINE_COL + c));
         title_row = text(WIN_ROW, WIN_COL, 50);
         body = text(WIN_ROW + 2, WIN_COL + 2, 16);
@@ -75,13 +41,18 @@ struct FontTest : UiFixture {
         frame_attr = attr(WIN_ROW, WIN_COL);
     }
     void caps_lock(bool on) { platform::poke8(0x40, 0x17, on ? 0x40 : 0x00); }
+    // Types the keys, takes the window as it then is, and closes it with Esc.
     void run(const std::vector<uint16_t>& typed, bool bios) {
-        keys.assign(typed.begin(), typed.end());
-        keys.push_back(key::ESC);
+        idle = 0;
+        for (uint16_t k : typed) key(k);
+        check([this] { capture(); });
+        key(key::ESC);
         if (bios)
             fonttools::open_bios_font_test();
         else
             fonttools::open_font_test();
+        EXPECT_TRUE(script_done());
+        EXPECT_LT(idle, ESC_AFTER) << "closed by the script's Esc";
     }
     uint8_t ch_at(int i) const { return uint8_t(line[i]); }
     uint8_t attr_at(int i) const { return uint8_t(line[i] >> 8); }
@@ -163,17 +134,14 @@ TEST_F(FontTest, EscAndTheCloseBoxRestoreTheScreen) {
     };
     run({Q}, false);
     EXPECT_EQ(screen_now(), before);
-    // The close box on the top frame: a click there ends the window (the script's Esc is
-    // never reached).
-    keys.clear();
-    mouse_x = uint16_t((WIN_COL + 2) * 8);
-    mouse_y = uint16_t(WIN_ROW * 8);
-    polls = 0;
-    press_at_poll = 3;  // the pointer rests on the box, then one press
-    keys.push_back(Q);
+    // The close box on the top frame: a click there ends the window (no Esc is needed).
+    idle = 0;
+    key(Q);
+    click(WIN_COL + 2, WIN_ROW);
     fonttools::open_font_test();
     EXPECT_EQ(screen_now(), before);
-    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(script_done());
+    EXPECT_LT(idle, ESC_AFTER) << "closed by the click, not by an Esc served after the script";
 }
 
 }  // namespace
