@@ -489,6 +489,41 @@ TEST_F(CodePageTool, DamagedCodePageFilesAreRefusedAndTheProgramFileUntouched) {
              for (int k = 0; k < 3; ++k) set32(b, dr.table_offsets + 4 * k, 0x30);
          }),
          "cut short inside its font headers or glyph index"},
+        // Entry chains that go back, counts the file cannot hold, parts read twice. Two code
+        // pages: entry 1 at 0x19, its font data at 0x35, entry 2 at 0x264D; DRFONT: the entry
+        // count at 0x27, entry 1 at 0x29.
+        {"65535 entries, the next one the entry itself", "a.cpi", with(one, [](Bytes& b) {
+             put16(b, 23, 0xFFFF);
+             set32(b, 25 + 2, 25);
+         }),
+         "the font info header at 0x17 counts 65535 code page entries of 28 bytes; the 9780 bytes behind it hold 349"},
+        {"next entry the entry itself", "a.cpi", with(one, [](Bytes& b) {
+             put16(b, 23, 2);
+             set32(b, 25 + 2, 25);
+         }),
+         "code page entry 2 at 0x19 does not lie behind code page entry 1 at 0x19"},
+        {"next entry an earlier one", "a.cpi", with(two, [](Bytes& b) {
+             put16(b, 23, 3);
+             set32(b, 0x264D + 2, 25);
+         }),
+         "code page entry 3 at 0x19 does not lie behind code page entry 2 at 0x264D"},
+        {"next entry inside the font data before it", "a.cpi", with(two, [](Bytes& b) { set32(b, 25 + 2, 0x40); }),
+         "code page entry 2 at 0x40 overlaps code page entry 1 (code page 437): its font data at 0x35"},
+        {"two entries share their font data", "a.cpi", with(two, [](Bytes& b) { set32(b, 0x264D + 24, 0x35); }),
+         "code page entry 2 (code page 866): its font data at 0x35 overlaps code page entry 1 (code page 437)"},
+        {"font data in the entry's own header", "a.cpi", with(one, [](Bytes& b) {
+             set32(b, 25 + 24, 25 + 10);
+             put16(b, 25 + 10, 1);  // device name bytes read as version 1 and 0 fonts
+             put16(b, 25 + 12, 0);
+         }),
+         "its font data at 0x23 overlaps code page entry 1 at 0x19"},
+        {"more fonts than the file holds", "a.cpi", with(one, [](Bytes& b) { put16(b, 53 + 2, 0xFFFF); }),
+         "its font data at 0x35 count 65535 fonts"},
+        {"DRFONT next entry an earlier one", "d.cpi", with(dr.file, [](Bytes& b) {
+             put16(b, 0x27, 3);
+             set32(b, get32(b, 0x29 + 2) + 2, 0x29);
+         }),
+         "code page entry 3 at 0x29 does not lie behind code page entry 2"},
         {"no tag", "a.cpi", with(one, [](Bytes& b) { b[1] = 'X'; }), "no FONT or DRFONT file tag"},
         {"compressed", "EGA.CPX", Bytes{0xE9, 0x10, 0x00, 0x55, 0x50, 0x58, 0x21}, "compressed code-page file (.cpx)"},
     };

@@ -10,9 +10,13 @@
 //   plain screen font: height, width, 2 aspect bytes, character count, then the glyphs;
 //   DRFONT screen fonts: the 6-byte font headers, then one table of 256 16-bit glyph
 //     numbers; glyph n of height H is H bytes at the glyph table of height H + n x H.
+// Offsets are from the start of the file. Each chain is followed once: the entries must move
+// forward through the file and, like the font data, every part is read at most once, so a
+// damaged offset cannot make the reader go round or take more memory than the file's size.
 #include "vesktool/cpi.h"
 
 #include <cstring>
+#include <map>
 
 namespace vesktool::cpi {
 namespace {
@@ -62,10 +66,20 @@ public:
         if (!inside(info, 2)) return fail("the font info header at " + hex(info) + " lies past the end");
         uint16_t count = le16(d_ + info);
         uint64_t entry = uint64_t(info) + 2;
+        // A file cut inside its first entry is reported as cut; past that the count must fit.
+        if (inside(entry, ENTRY_HEADER) && uint64_t(count) * ENTRY_HEADER > size_ - entry)
+            return fail("the font info header at " + hex(info) + " counts " + std::to_string(count) +
+                        " code page entries of 28 bytes; the " + std::to_string(size_ - entry) +
+                        " bytes behind it hold " + std::to_string((size_ - entry) / ENTRY_HEADER));
+        uint64_t previous = 0;
         for (unsigned i = 0; i < count; ++i) {
             std::string which = "code page entry " + std::to_string(i + 1);
+            if (i > 0 && entry < previous + ENTRY_HEADER)
+                return fail(which + " at " + hex(entry) + " does not lie behind code page entry " +
+                            std::to_string(i) + " at " + hex(previous) + ": the chain of entries goes back");
             if (!inside(entry, ENTRY_HEADER))
                 return fail(which + " at " + hex(entry) + " lies past the end");
+            if (!take(entry, ENTRY_HEADER, which)) return result_;
             const uint8_t* e = d_ + entry;
             CodePage cp;
             cp.device_type = le16(e + 6);
@@ -76,6 +90,7 @@ public:
             if (cp.device_type == DEVICE_SCREEN && !read_screen_fonts(le32(e + 24), cp, which))
                 return result_;
             file_.code_pages.push_back(std::move(cp));
+            previous = entry;
             entry = le32(e + 2);
         }
         result_.ok = true;
@@ -88,7 +103,20 @@ private:
     size_t size_;
     File file_;
     std::vector<DrTable> tables_;
+    std::map<uint64_t, std::pair<uint64_t, std::string>> taken_;  // start -> end, what it is
     ParseResult result_;
+
+    // Records the bytes [at, at + length) as read for `what`; refuses bytes read before.
+    bool take(uint64_t at, uint64_t length, const std::string& what) {
+        auto next = taken_.lower_bound(at);
+        if (next != taken_.end() && next->first < at + length)
+            return failed(what + " at " + hex(at) + " overlaps " + next->second.second + " at " + hex(next->first));
+        if (next != taken_.begin() && std::prev(next)->second.first > at)
+            return failed(what + " at " + hex(at) + " overlaps " + std::prev(next)->second.second + " at " +
+                          hex(std::prev(next)->first));
+        taken_.emplace(at, std::make_pair(at + length, what));
+        return true;
+    }
 
     bool inside(uint64_t offset, uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
 
@@ -126,7 +154,15 @@ private:
         uint16_t version = le16(d_ + at);
         uint16_t fonts = le16(d_ + at + 2);
         uint64_t pos = uint64_t(at) + DATA_HEADER;
-        if (version == DATA_DRFONT && file_.drfont) return read_drfont_fonts(pos, fonts, cp, where);
+        if (inside(pos, FONT_HEADER) && uint64_t(fonts) * FONT_HEADER > size_ - pos)
+            return failed(where + ": its font data at " + hex(at) + " count " + std::to_string(fonts) +
+                          " fonts of at least 6 bytes; the " + std::to_string(size_ - pos) +
+                          " bytes behind them hold " + std::to_string((size_ - pos) / FONT_HEADER));
+        if (version == DATA_DRFONT && file_.drfont) {
+            if (!read_drfont_fonts(pos, fonts, cp, where)) return false;
+            return take(at, DATA_HEADER + uint64_t(fonts) * FONT_HEADER + 2 * DRFONT_INDEX_ENTRIES,
+                        where + ": its font data");
+        }
         if (version == DATA_DRFONT) return failed(where + ": DRFONT font data in a file tagged FONT");
         if (version != DATA_PLAIN)
             return failed(where + ": unknown font data version " + std::to_string(version));
@@ -143,7 +179,7 @@ private:
             pos += bytes;
             cp.fonts.push_back(std::move(font));
         }
-        return true;
+        return take(at, pos - at, where + ": its font data");
     }
 
     bool font_header(const uint8_t* h, ScreenFont& font, const std::string& where) {

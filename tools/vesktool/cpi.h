@@ -40,7 +40,9 @@ struct ParseResult {
 bool has_cpi_tag(const uint8_t* data, size_t size);
 
 // Checks every header, offset and height and copies the screen fonts' glyphs; refuses a file
-// cut short, an offset past its end, a font height outside 1 to 32.
+// cut short, an offset past its end, a font height outside 1 to 32, a count of entries or
+// fonts that the file cannot hold, an entry that does not lie behind the one before it, and
+// an entry or font data that overlap others.
 ParseResult parse(const uint8_t* data, size_t size);
 
 }  // namespace vesktool::cpi
