@@ -92,6 +92,7 @@ TEST(Scaler, StepAndThreshold) {
         {16, 8, 0x0200, 1},
         {8, 16, 0x0080, 64},
         {16, 14, 0x0124, 1},
+        {16, 15, 0x0111, 1},  // exactly on the boundary: any coverage at all
         {14, 14, 0x0100, 86},
         {17, 16, 0x0110, (0x0110 * 0x5655) >> 16},  // just below 0x0111: about S/3
         {15, 16, 0x00F0, (0x00F0 * 0x80FF) >> 16},  // enlarging: about S/2
@@ -169,6 +170,7 @@ TEST_F(ScaledFont, EveryCaseMatchesTheRule) {
     };
     const Case cases[] = {
         {"16 to 14", 16, {0, 0, 0, 0, 14}},
+        {"16 to 15, the step on the threshold's boundary", 16, {0, 0, 0, 0, 15}},
         {"16 to 3, the lowest target", 16, {0, 0, 0, 0, 3}},
         {"8 to 32, the highest target", 8, {0, 0, 0, 0, 32}},
         {"32 to 3", 32, {0, 0, 0, 0, 3}},
