@@ -1,7 +1,8 @@
 """Save Changes in DOSBox where files are in its way: a read-only program file (by its DOS
 attribute on a FAT disk image, or a host file DOSBox cannot write), read-only files and
-directories of the temporary names, a nearly full FAT disk image whose free space is counted
-before and after; and a program file with padding behind its library, which a save drops."""
+directories of the temporary names, hidden and system files of those names, a nearly full
+FAT disk image whose free space is counted before and after; and a program file with
+padding behind its library, which a save drops."""
 import os
 import shutil
 import subprocess
@@ -51,13 +52,15 @@ class FatImage:
         env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
         return subprocess.run(list(args), env=env, check=check, capture_output=True)
 
-    def put(self, name, data, read_only=False):
+    def put(self, name, data, read_only=False, flags=()):
+        """`flags`: further mattrib settings, such as "+h" (hidden) or "-a" (no archive bit)."""
         src = os.path.join(self.work, "put.tmp")
         with open(src, "wb") as f:
             f.write(data)
         self._m("mcopy", "-i", self.path, src, "::" + name)
-        if read_only:
-            self._m("mattrib", "-i", self.path, "+r", "::" + name)
+        flags = (["+r"] if read_only else []) + list(flags)
+        if flags:
+            self._m("mattrib", "-i", self.path, *flags, "::" + name)
 
     def mkdir(self, name):
         self._m("mmd", "-i", self.path, "::" + name)
@@ -73,12 +76,16 @@ class FatImage:
             return f.read()
 
     def names(self):
-        r = self._m("mdir", "-b", "-i", self.path, "::/")
+        r = self._m("mdir", "-a", "-b", "-i", self.path, "::/")
         return sorted(line.rstrip("/").split("/")[-1] for line in r.stdout.decode().split() if line)
 
-    def read_only(self, name):
+    def attributes(self, name):
+        """The attribute letters mattrib shows for a file (A, S, H, R)."""
         r = self._m("mattrib", "-i", self.path, "::" + name)
-        return "R" in r.stdout.decode().split("::")[0]
+        return set(r.stdout.decode().split("::")[0].replace(" ", ""))
+
+    def read_only(self, name):
+        return "R" in self.attributes(name)
 
     def free_clusters(self, data=None):
         """Clusters whose FAT12 entry is 0, counted in the image's first FAT."""
@@ -167,6 +174,26 @@ class SaveChangesInTheWay(ScreenAssertions, unittest.TestCase):
         self.assertEqual(image.get("VESKOLD.$$$/KEEP.TXT"), b"kept")
         self.assertEqual(image.names(), ["FILLER.BIN", "VESK.EXE", "VESKNEW.$$$", "VESKOLD.$$$"])
         self.assertEqual(image.free_clusters(), free_before, "free space before and after the save")
+        ok, report = image.consistent()
+        self.assertTrue(ok, report)
+
+    def test_hidden_files_of_the_temporary_names_are_kept(self):
+        tools_or_skip()
+        image = FatImage(self.dir)
+        image.put("VESK.EXE", self.program)
+        # Without the archive bit, so that the hidden and system bits are all they show.
+        hidden = {"VESKNEW.$$$": (b"hidden\r\n", {"H"}), "VESKOLD.$$$": (b"hidden, system\r\n", {"H", "S"})}
+        for name, (data, attrs) in hidden.items():
+            image.put(name, data, flags=["-a"] + ["+" + a.lower() for a in sorted(attrs)])
+            self.assertEqual(image.attributes(name), attrs)
+
+        shots, _ = self.run_on_image(image)
+        self.assertScreen(shots[0], expected("start"), msg="no box: the save succeeded")
+        self.assertEqual(image.get("VESK.EXE"), self.saved)
+        for name, (data, attrs) in hidden.items():
+            self.assertEqual(image.get(name), data, name)
+            self.assertEqual(image.attributes(name), attrs, name)
+        self.assertEqual(image.names(), ["VESK.EXE", "VESKNEW.$$$", "VESKOLD.$$$"])
         ok, report = image.consistent()
         self.assertTrue(ok, report)
 

@@ -150,24 +150,31 @@ TEST_F(SaveProgram, TheNewFileGetsTheOldFilesAttributes) {
 
 TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
     const Bytes mine = {'m', 'i', 'n', 'e'};
+    struct Named {
+        const char* name;
+        uint16_t attr;
+    };
     struct Case {
         const char* what;
-        std::vector<std::string> ro_files, plain_files, dirs;
+        std::vector<Named> files;
+        std::vector<std::string> dirs;
         std::vector<std::string> temporaries_used;  // the new file's name, the old file's
     } cases[] = {
-        {"read-only new name", {"VESKNEW.$$$"}, {}, {}, {"VESKNEW.$$1", "VESKOLD.$$$"}},
-        {"read-only old name", {"VESKOLD.$$$"}, {}, {}, {"VESKNEW.$$$", "VESKOLD.$$1"}},
-        {"directories of both names", {}, {}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW.$$1", "VESKOLD.$$1"}},
-        {"plain leftovers and more", {"VESKNEW.$$1"}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW.$$2"},
-         {"VESKNEW.$$3", "VESKOLD.$$1"}},
+        {"read-only new name", {{"VESKNEW.$$$", 0x21}}, {}, {"VESKNEW.$$1", "VESKOLD.$$$"}},
+        {"read-only old name", {{"VESKOLD.$$$", 0x21}}, {}, {"VESKNEW.$$$", "VESKOLD.$$1"}},
+        {"directories of both names", {}, {"VESKNEW.$$$", "VESKOLD.$$$"}, {"VESKNEW.$$1", "VESKOLD.$$1"}},
+        {"plain leftovers and more", {{"VESKNEW.$$1", 0x21}, {"VESKNEW.$$$", 0x20}, {"VESKOLD.$$$", 0x20}},
+         {"VESKNEW.$$2"}, {"VESKNEW.$$3", "VESKOLD.$$1"}},
+        // Neither read-only nor archive: only the hidden and system bits show them.
+        {"hidden new name, hidden system old name", {{"VESKNEW.$$$", 0x02}, {"VESKOLD.$$$", 0x06}}, {},
+         {"VESKNEW.$$1", "VESKOLD.$$1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         disk.files = {{PROGRAM, {old_program, 0x20}}};
         disk.dirs.clear();
         std::vector<std::string> theirs;
-        for (auto& n : c.ro_files) disk.files[DIR + n] = {mine, 0x21}, theirs.push_back(DIR + n);
-        for (auto& n : c.plain_files) disk.files[DIR + n] = {mine, 0x20}, theirs.push_back(DIR + n);
+        for (const Named& f : c.files) disk.files[DIR + f.name] = {mine, f.attr}, theirs.push_back(DIR + f.name);
         for (auto& n : c.dirs) disk.dirs.insert(DIR + n);
         // Record the names the save creates and renames to.
         std::vector<std::string> created;
@@ -181,7 +188,10 @@ TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
         ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
         bios.extra_dos = serve;
         EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
-        for (auto& n : theirs) EXPECT_EQ(disk.files[n].data, mine) << n;
+        for (const Named& f : c.files) {
+            EXPECT_EQ(disk.files[DIR + f.name].data, mine) << f.name;
+            EXPECT_EQ(disk.files[DIR + f.name].attr, f.attr) << f.name;
+        }
         for (auto& n : c.dirs) EXPECT_TRUE(disk.dirs.count(DIR + n)) << n;
         EXPECT_EQ(disk.files.size(), 1 + theirs.size()) << "a temporary file was left";
         ASSERT_EQ(created.size(), 3u);
