@@ -96,10 +96,13 @@ bool is_directory(const FileEntry& e) { return e.attributes & ATTR_DIRECTORY; }
 
 bool sorts_before(const FileEntry& b, const FileEntry& a) {
     if (is_directory(a) != is_directory(b)) return is_directory(b);
-    const char* ea = extension(a.name);
-    if (*ea == '.') return false;  // "..", which DOS lists first, stays first
+    // "..", the one name whose extension part starts with ".", leads its kind wherever DOS
+    // listed it (DOSBox lists a host directory in the host's order, ".." after "!!!").
+    const char *ea = extension(a.name), *eb = extension(b.name);
+    if (*ea == '.') return false;
+    if (*eb == '.') return true;
     uint8_t budget = SORT_BUDGET;
-    int8_t c = compare(ea, extension(b.name), budget);
+    int8_t c = compare(ea, eb, budget);
     if (!c) c = compare(a.name, b.name, budget);
     return c > 0;
 }

@@ -1,7 +1,8 @@
 """The selectors' Load and Save buttons in DOSBox, through the file selector: a .fnt chosen in
 its list becomes a font that Save Changes keeps; a layout saved to a .kbd and loaded back
-is byte for byte the one saved; a read-only .fnt on a FAT disk loads and keeps its
-attribute, which the program reads and never sets (DOSLOG watches INT 21h AH=43h); a drive
+is byte for byte the one saved; ".." leads a host directory whose names DOSBox lists
+before it; a read-only .fnt on a FAT disk loads and keeps its attribute, which the program
+reads and never sets (DOSLOG watches INT 21h AH=43h); a drive
 without a disk (DOSLOG plays one as A:) beeps through the selector's critical-error handler,
 which answers Fail and keeps every register, and the drive chooser stays open.
 
@@ -85,6 +86,22 @@ class FileDialogs(unittest.TestCase):
         self.assertEqual(shots[0].chars[WY + 16][WX + 1:WX + 27], " RUS.KBD               106")
         layouts = objects(VeskExe(r.file("VESK.EXE")), LAYOUT_KIND)
         self.assertEqual(layouts[-1], (LAYOUT_KIND, b"RUS_1".ljust(16), russian))
+
+    def test_dot_dot_leads_a_directory_whose_names_sort_before_it(self):
+        # DOSBox lists a host directory in its own order, where "!!!", "$$$" and "()" come
+        # before "." and "..".
+        exe = require_vesk()
+        dirs = ["()", "DOC", "$$$", "!!!"]
+        files = {f"WORK\\{d}\\KEEP.TXT": b"kept" for d in dirs}
+        files["WORK\\A.FNT"] = bytes(256 * 8)
+        script = [key("alt+f"), F3, SHIFT_TAB, typed("c:\\work\\*.*"), key("enter"), SNAP,
+                  key("esc"), key("esc"), key("alt+x"), key("y")]
+        shot = run_environment(script, exe, files=files)[0]
+        self.assertEqual(shot.chars[WY + 3][WX + 3:WX + 15], "C:\\WORK\\*.* ")
+        rows = [row[WX + 3:WX + 18] for row in shot.chars[WY + 6:WY + 14]]
+        self.assertEqual(rows, [n.ljust(15) for n in ("..", "!!!", "$$$", "()", "DOC")]
+                         + ["a          fnt ", " " * 15, " " * 15])
+        self.assertEqual(shot.chars[WY + 16][WX + 1:WX + 28], " ..               \u25baUP--DIR\u25c4")
 
     def test_a_drive_without_a_disk_beeps_and_the_chooser_stays(self):
         exe = require_vesk()

@@ -1,6 +1,7 @@
-// The file selector on a simulated DOS: list order and row texts, the details line, list
-// keys and mouse, the focus cycle and its colours, changing directories and drives, the
-// path fall-backs, the entry limit and the critical-error handler.
+// The file selector on a simulated DOS: list order (".." first however DOS lists it) and
+// row texts, the details line, list keys and mouse, the focus cycle and its colours,
+// changing directories and drives, the path fall-backs, the entry limit and the
+// critical-error handler.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +131,27 @@ TEST_F(FileSelector, DirectoriesComeFirstThenFilesByExtensionThenName) {
     EXPECT_EQ(field_text(), "C:\\WORK\\*.*");
 }
 
+TEST_F(FileSelector, DotDotLeadsWhereDosListsItBehindOtherNames) {
+    // Listed in name order, as a host directory in DOSBox may be: "!!!", "$$$" and "()"
+    // come before "." and "..".
+    dos.name_order = true;
+    dos.add_dir("C:\\WORK");
+    for (const char* d : {"C:\\WORK\\()", "C:\\WORK\\DOC", "C:\\WORK\\$$$", "C:\\WORK\\!!!"}) dos.add_dir(d);
+    dos.add_file("C:\\WORK\\A.KBD", {});
+    dos.add_file("C:\\WORK\\!.KBD", {});
+    set_field("C:\\WORK\\*.*");
+    std::vector<std::string> rows;
+    std::string details_line;
+    check([&] {
+        for (int i = 0; i < 8; ++i) rows.push_back(place(i));
+        details_line = details();
+    });
+    EXPECT_FALSE(run());
+    EXPECT_EQ(rows, (std::vector<std::string>{pad(".."), pad("!!!"), pad("$$$"), pad("()"), pad("DOC"),
+                                              "!          kbd ", "a          kbd ", pad("")}));
+    EXPECT_EQ(details_line.substr(0, 27), " .." + std::string(12, ' ') + "   \x10UP--DIR\x11") << "\"..\" is current";
+}
+
 TEST_F(FileSelector, SortOrderOfPairs) {
     auto file = [](const char* name) {
         FileEntry e{0x20, {}, 0, 0, 0};
@@ -156,6 +178,11 @@ TEST_F(FileSelector, SortOrderOfPairs) {
     FileEntry up = file(".."), dir = file("DOC");
     up.attributes = dir.attributes = ATTR_DIRECTORY;
     EXPECT_FALSE(sorts_before(dir, up)) << "\"..\" is never moved behind its neighbour";
+    for (const char* name : {"!!!", "$$$", "()", "DOC", "A.B"}) {
+        FileEntry before = file(name);
+        before.attributes = ATTR_DIRECTORY;
+        EXPECT_TRUE(sorts_before(up, before)) << "\"..\" moves in front of " << name;
+    }
     EXPECT_TRUE(sorts_before(dir, file("A.KBD"))) << "directories before files";
 }
 

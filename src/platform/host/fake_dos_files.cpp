@@ -238,6 +238,9 @@ bool FakeDosFiles::serve(Regs& r) {
                 if (parent_of(n.path) == dir && n.path.size() > dir.size() && matches(name_of(n.path), mask) &&
                     !(n.attributes & 0x16 & ~attrs))
                     found.push_back(n);
+            if (name_order)
+                std::stable_sort(found.begin(), found.end(),
+                                 [](const Node& a, const Node& b) { return name_of(a.path) < name_of(b.path); });
             if (found.empty()) {
                 fail(r, E_NOT_FOUND);
                 break;

@@ -25,6 +25,10 @@ struct FakeDosFiles {
     std::string current_dir;   // of the current drive, without drive and leading '\'
     uint32_t disk_free = 1u << 24;
     bool expand_stars = true;  // truename turns '*' into '?'s, as MS-DOS does (DOSBox does not)
+    // Find lists a directory's entries, "." and ".." among them, in byte order of their
+    // names (so "!!!" comes before ".."), as a host directory in DOSBox may list them;
+    // otherwise in directory order with "." and ".." first, as DOS lists a disk.
+    bool name_order = false;
 
     std::vector<uint16_t> calls;             // AX of every call served
     std::vector<std::string> attribute_sets; // paths given to AX=4301h
