@@ -23,4 +23,7 @@ struct Cp866Result {
 // Converts a UTF-8 string; refuses malformed UTF-8 and characters without a code.
 Cp866Result utf8_to_cp866(std::string_view utf8);
 
+// The UTF-8 bytes of one character.
+std::string utf8_of(char32_t ch);
+
 }  // namespace mklib

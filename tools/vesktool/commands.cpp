@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -11,10 +12,12 @@
 #include "mklib/help_text.h"
 #include "psf/psf.h"
 #include "vesktool/files.h"
+#include "vesktool/layout_import.h"
 #include "vesktool/picture.h"
 #include "vesktool/png.h"
 #include "vesktool/program.h"
 #include "vesktool/settings.h"
+#include "vesktool/xkb_keys.h"
 
 namespace vesktool {
 namespace {
@@ -28,6 +31,7 @@ const char* const USAGE =
     "  export FILE OBJECT OUT.psf     write a font as a PSF console font\n"
     "  show FILE OBJECT --png OUT.png draw a font's glyph table or a layout's keyboard\n"
     "  add FILE IN                    add a .fnt, .kbd, PSF or code-page (.cpi) file\n"
+    "  add-layout FILE LAYOUT[(VARIANT)]  add a layout of the X keyboard database\n"
     "  delete FILE OBJECT             remove a font or layout\n"
     "  rename FILE OBJECT NAME        give a font or layout another name\n"
     "  mark FILE OBJECT               select a font or layout for the driver\n"
@@ -281,6 +285,96 @@ int cmd_add(Context& c) {
     return EXIT_OK;
 }
 
+// ---- add-layout
+
+// Of the 94 characters of a layout body at least this many must be in code page 866: a
+// layout with more blanks than characters is no use to type with.
+constexpr size_t MIN_MAPPED = BODY_KEYS;
+
+int list_xkb_layout(Context& c) {
+    XkbName n = parse_xkb_name(c.args[0]);
+    if (!n.ok) return c.wrong_usage(n.error);
+    if (!n.variant.empty())
+        return c.wrong_usage("--list takes a layout without a variant (\"" + n.layout + "\"); it lists the variants");
+    XkbVariants v = xkb_variants(n.layout);
+    if (!v.ok) return c.refuse(v.error);
+    if (v.list.empty()) {
+        XkbKeys k = read_xkb_keys(n.layout, "");
+        return c.refuse(n.layout + ": " + (k.ok ? "libxkbcommon's registry lists no such layout" : k.error));
+    }
+    c.out << n.layout << ": " << v.list.size() << " layouts in libxkbcommon's registry; of the 94 characters of "
+          << "each, how many code page 866 holds\n";
+    char line[160];
+    for (const XkbVariant& var : v.list) {
+        XkbKeys k = read_xkb_keys(n.layout, var.variant);
+        std::string count = k.ok ? std::to_string(import_layout_body(k.keys, nullptr).mapped) : "--";
+        std::snprintf(line, sizeof line, "  %-28s %3s  ", xkb_name_text(n.layout, var.variant).c_str(), count.c_str());
+        c.out << line << var.description << (k.ok ? "" : " (does not compile)") << "\n";
+    }
+    return EXIT_OK;
+}
+
+int cmd_add_layout(Context& c) {
+    if (c.opts.count("--list")) return list_xkb_layout(c);
+    XkbName n = parse_xkb_name(c.args[1]);
+    if (!n.ok) return c.wrong_usage(n.error);
+    if (!open_program(c)) return EXIT_REFUSED;
+    ProgramFile& p = c.program;
+    if (p.count(lib::KIND_LAYOUT) >= lib::MAX_OBJECTS_PER_KIND)
+        return c.refuse(c.file() + " has " + std::to_string(p.count(lib::KIND_LAYOUT)) +
+                        " layouts, and 18 is the most the program takes");
+    size_t need = p.library_size() + lib::RECORD_HEADER + lib::LAYOUT_PAYLOAD;
+    if (need > LIBRARY_CAPACITY)
+        return c.refuse(c.file() + ": the library would need " + std::to_string(need) + " bytes, the program holds " +
+                        std::to_string(LIBRARY_CAPACITY));
+    std::string xkb_name = xkb_name_text(n.layout, n.variant);
+    bool named = c.opts.count("--name");
+    NameResult name = object_name(named ? c.opts["--name"] : xkb_name, lib::NAME_SIZE, !named);
+    if (!name.ok) return c.refuse(name.error);
+    if (const Object* twin = same_name(p, lib::KIND_LAYOUT, name.name, nullptr))
+        return c.refuse(c.file() + " has a layout named " + quoted(*twin) +
+                        " already; add it under another name with --name");
+
+    const Object* source = nullptr;
+    if (c.opts.count("--settings-from")) {
+        Lookup l = find_object(c, c.opts["--settings-from"]);
+        if (!l.ok) return EXIT_REFUSED;
+        source = &p.objects()[l.index];
+        if (source->type() != lib::KIND_LAYOUT)
+            return c.refuse("object " + std::to_string(l.index + 1) + " is the " + kind_name(source->type()) +
+                            "; --settings-from takes a layout");
+    } else {
+        for (const Object& o : p.objects())
+            if (!source && o.type() == lib::KIND_LAYOUT) source = &o;
+    }
+
+    XkbKeys keys = read_xkb_keys(n.layout, n.variant);
+    if (!keys.ok) return c.refuse(xkb_name + ": " + keys.error);
+    Bytes settings;
+    if (source) settings.assign(source->payload.begin() + lib::NAME_SIZE, source->payload.end());
+    ImportedBody imported = import_layout_body(keys.keys, source ? &settings : nullptr);
+    if (imported.mapped < MIN_MAPPED)
+        return c.refuse(xkb_name + ": only " + std::to_string(imported.mapped) +
+                        " of its 94 characters are in code page 866, fewer than half; not added");
+    std::string from = source ? quoted(*source) : std::string("none: reset settings");
+    Object o{lib::KIND_LAYOUT, Bytes(name.name.begin(), name.name.end())};
+    o.payload.insert(o.payload.end(), imported.body.begin(), imported.body.end());
+    p.objects().push_back(std::move(o));
+    if (int e = save_program(c)) return e;
+    c.out << "added layout " << quoted(p.objects().back()) << " as object " << p.objects().size() << " from "
+          << xkb_name << ", its settings from " << from << "\n";
+    if (imported.blank_keys.empty()) {
+        c.out << "every key has both its characters in code page 866\n";
+    } else {
+        c.out << imported.blank_keys.size() << (imported.blank_keys.size() == 1 ? " key got" : " keys got")
+              << " blanks (no code page 866 character):";
+        for (size_t i = 0; i < imported.blank_keys.size(); ++i)
+            c.out << (i ? ", " : " ") << imported.blank_keys[i];
+        c.out << "\n";
+    }
+    return EXIT_OK;
+}
+
 // ---- export, show
 
 bool is_glyph_set(const Object& o) { return o.type() == lib::KIND_FONT || o.type() == lib::KIND_HELP_FONT; }
@@ -518,6 +612,7 @@ struct Command {
     std::vector<const char*> valued;  // options with a value
     const char* help;                 // null: built from the option and key tables
     int (*run)(Context&);
+    size_t list_args = SIZE_MAX;      // positional arguments with --list, when they differ
 };
 
 const std::vector<Command>& commands() {
@@ -579,6 +674,24 @@ const std::vector<Command>& commands() {
          "--name NAME names the object(s) instead of the file name. Nothing is added when a\n"
          "name is taken by an object of the same kind or when the kind would pass 18 objects.\n",
          cmd_add},
+        {"add-layout", 2, {"--list"}, {"--name", "--settings-from"},
+         "usage: vesktool add-layout FILE LAYOUT[(VARIANT)] [--name NAME] [--settings-from LAYOUTNAME]\n"
+         "       vesktool add-layout --list LAYOUT\n"
+         "Adds a layout of the X keyboard database (/usr/share/X11/xkb), compiled by\n"
+         "libxkbcommon with the rules \"evdev\" and the model \"pc105\", such as ru(phonetic),\n"
+         "ua or by, at the end of FILE's library, not marked. Each of the 47 character keys\n"
+         "(1 to =, Q to ], A to ', `, \\, Z to /) takes its first-level symbol without Shift and\n"
+         "its second-level symbol with Shift, in code page 866; the Ukrainian and Belarusian\n"
+         "i and I become the Latin i and I; any other symbol the code page lacks gives a\n"
+         "blank, and the keys that got blanks are named. A layout of which fewer than half of\n"
+         "the 94 characters are in code page 866 is refused. The six settings positions of\n"
+         "each half (hot key, condition, indicator, ...) are copied from the layout\n"
+         "LAYOUTNAME (a name or a number of the list), by default from the library's first\n"
+         "layout; the State Window changes them. The name is NAME, or the XKB name cut to 16\n"
+         "characters. Nothing is added when the name is taken or the library holds 18 layouts.\n"
+         "--list shows the variants libxkbcommon's registry knows for a layout, each with how\n"
+         "many of its 94 characters code page 866 holds, and adds nothing.\n",
+         cmd_add_layout, 1},
         {"delete", 2, {}, {},
          "usage: vesktool delete FILE OBJECT\n"
          "Removes a font or layout (by name or number) from FILE's library.\n",
@@ -664,9 +777,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         c.args.push_back(a);
     }
-    if (c.args.size() != cmd->args)
-        return usage_error(err, std::string(cmd->name) + " takes " + std::to_string(cmd->args) +
-                                    (cmd->args == 1 ? " argument" : " arguments") + ", not " +
+    size_t wanted = c.opts.count("--list") && cmd->list_args != SIZE_MAX ? cmd->list_args : cmd->args;
+    if (c.args.size() != wanted)
+        return usage_error(err, std::string(cmd->name) + " takes " + std::to_string(wanted) +
+                                    (wanted == 1 ? " argument" : " arguments") + ", not " +
                                     std::to_string(c.args.size()) + " (vesktool " + cmd->name + " --help)");
     return cmd->run(c);
 }

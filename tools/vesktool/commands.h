@@ -1,5 +1,5 @@
-// The vesktool command line: list, extract, export, show, add, delete, rename, mark, unmark,
-// set, hotkey.
+// The vesktool command line: list, extract, export, show, add, add-layout, delete, rename,
+// mark, unmark, set, hotkey.
 #pragma once
 #include <ostream>
 #include <string>

@@ -234,14 +234,7 @@ std::string name_text(const Name& name) {
         if (b >= 0x20 && b < 0x7F) {
             out.push_back(char(b));
         } else if (b >= 0x80) {
-            char32_t u = mklib::cp866_to_unicode(b);
-            if (u < 0x800) {
-                out.push_back(char(0xC0 | u >> 6));
-            } else {
-                out.push_back(char(0xE0 | u >> 12));
-                out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-            }
-            out.push_back(char(0x80 | (u & 0x3F)));
+            out += mklib::utf8_of(mklib::cp866_to_unicode(b));
         } else {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", b);

@@ -1,7 +1,9 @@
 // UTF-8 to code page 866 conversion of the data sources.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 
 #include "mklib/cp866.h"
 
@@ -33,6 +35,32 @@ TEST(Cp866, UpperHalfIsOneToOne) {
         EXPECT_TRUE(seen.insert(ch).second) << "code " << code << " repeats a character";
         EXPECT_EQ(mklib::cp866_from_unicode(ch), uint8_t(code));
     }
+}
+
+TEST(Cp866, UpperHalfAgreesWithPythonsCodec) {
+    // Python's cp866 codec, an independent definition of the code page, as 128 code points.
+    FILE* p = popen("python3 -c \"print(' '.join('%X' % ord(c) for c in bytes(range(128, 256)).decode('cp866')))\"",
+                    "r");
+    ASSERT_NE(p, nullptr);
+    std::string text;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    ASSERT_EQ(pclose(p), 0) << "python3 failed";
+    size_t at = 0;
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        size_t used = 0;
+        unsigned long expected = std::stoul(text.substr(at), &used, 16);
+        at += used;
+        EXPECT_EQ(mklib::cp866_to_unicode(uint8_t(code)), expected) << "code " << std::hex << code;
+        EXPECT_EQ(mklib::cp866_from_unicode(char32_t(expected)), uint8_t(code)) << "code " << std::hex << code;
+    }
+}
+
+TEST(Cp866, Utf8OfOneCharacterTakesOneToFourBytes) {
+    EXPECT_EQ(mklib::utf8_of(U'A'), "A");
+    EXPECT_EQ(mklib::utf8_of(U'\u0451'), "\xD1\x91");      // ё
+    EXPECT_EQ(mklib::utf8_of(U'\u2554'), "\xE2\x95\x94");  // ╔
+    EXPECT_EQ(mklib::utf8_of(U'\U0001F600'), "\xF0\x9F\x98\x80");
 }
 
 TEST(Cp866, ConvertsUtf8Text) {
