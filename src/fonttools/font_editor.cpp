@@ -258,7 +258,8 @@ void editor_key(Panel* p, const Event& ev, EventRecord*) {
         }
         return;
     }
-    switch (k) {
+    // Letters are matched in the dispatcher's form: r and R alike.
+    switch (key::upper(k)) {
         case key::HOME: move_cursor(state, glyph.height, Move::home); break;
         case key::END: move_cursor(state, glyph.height, Move::end); break;
         case key::PGUP: move_cursor(state, glyph.height, Move::page_up); break;

@@ -167,6 +167,23 @@ class FontTests(unittest.TestCase):
         self.assertEqual(glyph(saved, "Vesk:8x16", a), filled)
         self.assertNotEqual(filled, copied, "the fill set pixels")
 
+    def test_editor_takes_undo_and_return_as_lower_case_letters(self):
+        # u and r as the keyboard gives them (no Shift, no Caps Lock): I inverts the glyph,
+        # U puts the undo buffer taken on opening back, R closes the editor.
+        exe = require_vesk()
+        code = 0x41
+        script = [key("alt+f"), key("up"), key("e"), click(*table_cell(code)),
+                  key("i"), key("u"), key("r"), SNAP,
+                  key("ctrl+f2"), key("esc"), key("alt+x"), key("y")]
+        shots, r = run_environment(script, exe, with_result=True)
+        self.assertEqual(len(shots), 1)
+        closed = shots[0]
+        # The font selector again: its ASCII Table window in its place at column 31, row 2.
+        self.assertIn(" ASCII Table ", closed.chars[2][31:66], closed.text())
+        self.assertNotIn(" Char ", closed.text(), "the editor's Char window is gone")
+        self.assertEqual(glyph(r.file("VESK.EXE"), "Vesk:8x16", code), glyph(test_copy(exe), "Vesk:8x16", code),
+                         "inverted and undone")
+
     def test_scale_sixteen_to_eight_adds_the_font_and_saves_its_glyphs(self):
         exe = require_vesk()
         script = ([key("alt+f"), key("up"), key("s")] + [key("gray-")] * 8 +

@@ -89,6 +89,14 @@ struct ScriptedUi : UiFixture {
     }
 
     void key(uint16_t k) { script.push_back({Step::KEY, k}); }
+    // A letter as the keyboard gives it: lower case, or upper case with the left Shift held
+    // while its handler runs (released at the next step).
+    void letter_key(char c) { key(letter(c)); }
+    void shifted_key(char c) {
+        check([] { hold_left_shift(true); });
+        key(letter(c, true));
+        check([] { hold_left_shift(false); });
+    }
     // Characters as typed (any scan code that is not 0).
     void type(const std::string& s) {
         for (char c : s) key(uint16_t(0x1000 | uint8_t(c)));

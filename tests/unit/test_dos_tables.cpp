@@ -17,7 +17,7 @@ using namespace dostables;
 using data::settings_block;
 using shell::menus::menu_bar;
 
-constexpr uint16_t KEY_U = 0x1655, KEY_E = 0x1245, KEY_I = 0x1749, KEY_D = 0x2044, KEY_S = 0x1F53;
+constexpr uint16_t KEY_U = 0x1675, KEY_E = 0x1265, KEY_I = 0x1769, KEY_D = 0x2064, KEY_S = 0x1F73;
 
 // The built-in tables as documented: the codes that do not map to themselves.
 std::array<uint8_t, 0x80> documented_upcase() {

@@ -147,6 +147,29 @@ TEST_F(FontEditor, KeysChangeTheGlyphInTheLibraryAtOnce) {
     run();
 }
 
+// U (Undo) and R (Return) as the keyboard gives them: lower case, and upper case with Shift.
+TEST_F(FontEditor, UndoAndReturnTakeTheirLetterInEitherCase) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "with Shift" : "lower case");
+        SetUp();
+        std::vector<uint8_t> orig = glyph(0, 0), inverted = orig;
+        for (auto& v : inverted) v = uint8_t(~v);
+        edit(0);
+        letter_key('i');
+        check([&] { EXPECT_EQ(glyph(0, 0), inverted); });
+        shift ? shifted_key('u') : letter_key('u');  // PUT of the buffer loaded on opening
+        check([&] { EXPECT_EQ(glyph(0, 0), orig); });
+        shift ? shifted_key('r') : letter_key('r');
+        check([&] {
+            // Closed: the Char window gone, the selector's ASCII Table back at column 31.
+            EXPECT_EQ(text(2, CHAR_LEFT, 26).find(" Char "), std::string::npos);
+            EXPECT_NE(text(2, 31, 35).find(" ASCII Table "), std::string::npos);
+        });
+        run();
+        EXPECT_EQ(glyph(0, 0), orig);
+    }
+}
+
 TEST_F(FontEditor, ButtonsCycleTheirLabels) {
     edit(0);
     key(SLASH);

@@ -114,13 +114,13 @@ TEST_F(HelpViewer, DosTablesWindowOperationsAndEditor) {
                  {DOS_TABLES_WINDOW, OPEN | ANY, "Both tables\r"}, {DOS_TABLE_PANEL, 0, "Edit Object\r"},
                  {DOS_TABLE_PANEL, 1, "Import\r"}, {DOS_TABLE_EDITOR, ANY, "Editor keys\r"}});
     press(key::ALT_O);
-    press(0x1F53);  // S: the Sort Table
+    press(0x1F73);  // s: the Sort Table
     help::help_refresh();
     EXPECT_EQ(area_row(0), padded("Sort", 73));
     EXPECT_EQ(area_row(1), padded("Both tables", 73));
     EXPECT_EQ(area_row(2), padded("Edit Object", 75));
     EXPECT_EQ(area_row(3), std::string(75, ' '));
-    press(0x1245);  // E: the editor on top
+    press(0x1265);  // e: the editor on top
     help::help_refresh();
     EXPECT_EQ(area_row(0), padded("Sort", 73));
     EXPECT_EQ(area_row(1), padded("Both tables", 73));

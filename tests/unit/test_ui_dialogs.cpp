@@ -190,7 +190,7 @@ TEST_F(Modal, ButtonLookNormalAndPressed) {
 
 TEST_F(Modal, PrivateListHidesGlobalKeysUntilRestored) {
     register_key(key::CTRL_F2, global, nullptr);
-    keys = {key::CTRL_F2, 0x314E};  // Ctrl-F2 is not seen; N closes the dialog
+    keys = {key::CTRL_F2, 0x316E};  // Ctrl-F2 is not seen; n closes the dialog
     EXPECT_EQ(run_modal(&dialog), 1);
     EXPECT_EQ(pressed, 0);
     press(key::CTRL_F2);

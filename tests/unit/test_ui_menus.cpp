@@ -13,7 +13,7 @@ using namespace shell::menus;
 using namespace help;
 using data::settings_block;
 
-constexpr uint16_t KEY_I = 0x1749, KEY_N = 0x314E, KEY_F = 0x2146, KEY_H = 0x2348;
+constexpr uint16_t KEY_I = 0x1769, KEY_N = 0x316E, KEY_F = 0x2166, KEY_H = 0x2368;
 
 struct Menus : UiFixture {
     data::SettingsBlock saved;
@@ -172,7 +172,7 @@ TEST_F(Menus, RepeatRateGridKeyChoosesAndStores) {
     press(key::ALT_D);
     driver_menu.current = DRV_REPEAT;
     press(key::ENTER);
-    press(0x1157);  // W: " 2.1" (the last rate has no key of its own)
+    press(0x1177);  // w: " 2.1" (the last rate has no key of its own)
     EXPECT_EQ(settings_block.repeat_rate, 30);
     EXPECT_EQ(driver_row(DRV_REPEAT), " \xB3\xC0Repeat Rate    2.1/s ");
 }
@@ -184,11 +184,11 @@ TEST_F(Menus, FastKeyFlipsRepeatRateAndDelay) {
     EXPECT_TRUE(driver_menu.items[DRV_REPEAT].flags & item_flag::DISABLED);
     EXPECT_TRUE(driver_menu.items[DRV_DELAY].flags & item_flag::DISABLED);
     EXPECT_EQ(attr(10, 2), colour(7));  // drawn disabled
-    press(0x2F56);  // V: disabled, nothing changes
+    press(0x2F76);  // v: disabled, nothing changes
     EXPECT_EQ(settings_block.delay_value, 0);
     press(KEY_F);
     EXPECT_FALSE(driver_menu.items[DRV_REPEAT].flags & item_flag::DISABLED);
-    press(0x2F56);
+    press(0x2F76);
     EXPECT_EQ(settings_block.delay_value, 1);
     EXPECT_EQ(driver_row(DRV_DELAY).substr(17, 6), " 500ms");
 }
@@ -231,7 +231,7 @@ TEST_F(Menus, ScreenModeStaysEgaWithoutVga) {
     settings_block.screen_mode = data::option::SCREEN_EGA;
     refresh_value_fields(&setup_menu);
     press(key::ALT_S);
-    press(0x324D);  // M
+    press(0x326D);  // m
     EXPECT_EQ(settings_block.screen_mode, data::option::SCREEN_EGA);
     EXPECT_EQ(text(7, 44, 22), " Screen Mode    (EGA) ");
     install::start_state = keep;

@@ -67,6 +67,25 @@ struct UiFixture : ::testing::Test {
         ui::dispatch_once();
     }
 
+    // A letter key as the keyboard gives it: its scan code with the lower-case letter, or
+    // with the upper-case one when Shift is held (the BIOS keyboard flags at 0040:0017).
+    static uint16_t letter(char c, bool shift = false) {
+        static const char* const ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+        static const uint8_t FIRST_SCAN[] = {0x10, 0x1E, 0x2C};
+        for (int r = 0; r < 3; ++r)
+            if (const char* at = std::strchr(ROWS[r], c | 0x20))
+                return uint16_t((FIRST_SCAN[r] + (at - ROWS[r])) << 8 | ((c | 0x20) - (shift ? 0x20 : 0)));
+        ADD_FAILURE() << "no letter key " << c;
+        return 0;
+    }
+    static void hold_left_shift(bool held) { platform::poke8(0x40, 0x17, held ? 0x02 : 0x00); }
+    // The letter with the left Shift held while it is handled.
+    void press_shifted(char c) {
+        hold_left_shift(true);
+        press(letter(c, true));
+        hold_left_shift(false);
+    }
+
     // A left click on a cell: the pointer rests there for one poll, then the button goes
     // down for one poll and up again.
     void click(uint8_t col, uint8_t row) {
