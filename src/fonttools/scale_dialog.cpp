@@ -77,10 +77,11 @@ void ok_item(Panel* p, PanelItem*, uint16_t) { accept(p, Event{}, nullptr); }
 void param_item(Panel*, PanelItem* it, uint16_t);
 void hidden_key(Panel* p, PanelItem* it, uint16_t);
 
-char t_close[] = "[\xFE]", t_ok[] = "  Ok  ", t_cancel[] = " Cancel ", t_minus[] = "-", t_plus[] = "+";
+char t_close[] = "[\xFE]", t_ok[] = "  Ok  ", t_cancel[] = " Cancel ", t_minus[] = " - ", t_plus[] = " + ";
 char t_hidden[] = "";
 
 constexpr uint8_t ARROW = item_flag::BUTTON | item_flag::ON_PRESS;
+// " - " one column right of 13, which "Insert@Start:" (13 characters from column 1) reaches.
 constexpr uint8_t MINUS_COL = 14, PLUS_COL = 20;
 constexpr uint8_t FIRST_PARAM_ITEM = 3;
 

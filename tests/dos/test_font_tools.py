@@ -184,6 +184,25 @@ class FontTests(unittest.TestCase):
         self.assertEqual(glyph(r.file("VESK.EXE"), "Vesk:8x16", code), glyph(test_copy(exe), "Vesk:8x16", code),
                          "inverted and undone")
 
+    def test_scale_dialog_draws_its_minus_and_plus_buttons_whole(self):
+        exe = require_vesk()
+        shots = run_environment([key("alt+f"), key("up"), key("s"), SNAP], exe)
+        self.assertEqual(len(shots), 1)
+        dialog = shots[0]
+        # The dialog at column 1, row 3. Rows 5 to 13 of it: " - " from column 14 (one right
+        # of 13, which "Insert@Start:" reaches), the value at 18, " + " from column 20; each
+        # button followed by its right-shadow cell (DCh) and over a bottom-shadow row (DFh)
+        # from its second column to one past its end.
+        left = 1
+        for row in range(5, 14, 2):
+            line, below = dialog.chars[3 + row], dialog.chars[3 + row + 1]
+            self.assertEqual(line[left + 14:left + 24], " - \u2584" + line[left + 18:left + 20] + " + \u2584",
+                             dialog.text())
+            self.assertEqual(below[left + 15:left + 18], "\u2580" * 3)
+            self.assertEqual(below[left + 21:left + 24], "\u2580" * 3)
+        self.assertEqual(dialog.chars[3 + 7][left + 1:left + 14], "Insert@Start:")
+        self.assertEqual(dialog.chars[3 + 13][left + 18:left + 20], "16")
+
     def test_scale_sixteen_to_eight_adds_the_font_and_saves_its_glyphs(self):
         exe = require_vesk()
         script = ([key("alt+f"), key("up"), key("s")] + [key("gray-")] * 8 +

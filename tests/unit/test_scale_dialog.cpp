@@ -71,6 +71,34 @@ TEST_F(ScaleDialog, SixteenToEightAndOkAddsTheFontUnderTheProposedName) {
     EXPECT_EQ(names(0x02), (std::vector<std::string>{"Sixteen", "Marked fourteen", "s_Sixteen"}));
 }
 
+// Each parameter's " - " and " + " buttons: three cells each, at dialog columns 14 (one
+// right of 13, which "Insert@Start:" reaches) and 20, then the right-shadow cell and the
+// bottom-shadow row from the second column to one past the end.
+TEST_F(ScaleDialog, MinusAndPlusButtonsAreDrawnWithTheirTexts) {
+    scale(0);
+    check([&] {
+        for (int row = 5; row <= 13; row += 2) {
+            SCOPED_TRACE(row);
+            int r = WIN_ROW + row;
+            EXPECT_EQ(text(r, WIN_COL + 14, 3), " - ");
+            EXPECT_EQ(text(r, WIN_COL + 20, 3), " + ");
+            EXPECT_EQ(text(r, WIN_COL + 18, 2), row == 13 ? "16" : "00");
+            EXPECT_EQ(uint8_t(text(r, WIN_COL + 17, 1)[0]), 0xDC);
+            EXPECT_EQ(uint8_t(text(r, WIN_COL + 23, 1)[0]), 0xDC);
+            EXPECT_EQ(text(r + 1, WIN_COL + 15, 3), "\xDF\xDF\xDF");
+            EXPECT_EQ(text(r + 1, WIN_COL + 21, 3), "\xDF\xDF\xDF");
+        }
+        EXPECT_EQ(text(WIN_ROW + 7, WIN_COL + 1, 13), "Insert@Start:");
+    });
+    // The buttons act over their whole width.
+    click(WIN_COL + 22, WIN_ROW + 7);  // the right cell of Insert@Start's " + "
+    check([&] { EXPECT_EQ(value(1), "01"); });
+    click(WIN_COL + 16, WIN_ROW + 7);  // the right cell of its " - "
+    check([&] { EXPECT_EQ(value(1), "00"); });
+    key(key::ESC);
+    run();
+}
+
 TEST_F(ScaleDialog, CancelAndEscLeaveTheLibraryAsItWas) {
     std::vector<Rec> before = records();
     FarPtr end = terminator();
