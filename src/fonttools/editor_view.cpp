@@ -77,12 +77,8 @@ void draw_char_window() {
 
 void draw_char_window_into_scratch() {
     // Drawn at the screen places the slide brings the image to.
+    fill_slide_image();
     draw_into_scratch(true, SLIDE_LEFT);
-    // Around the window the desktop, in the pattern of the old screen that the slide moves
-    // 31 columns to the left, so that the two meet without a seam.
-    for (uint8_t row = 1; row + 1 < geometry.rows; ++row)
-        for (uint8_t col = SLIDE_LEFT; col <= CHAR_RIGHT; ++col)
-            cell(col, row, (col & 1) ? desktop_chars.fill_b : desktop_chars.fill_a, colour::DESKTOP);
     draw_char_window();
     draw_into_scratch(false);
 }

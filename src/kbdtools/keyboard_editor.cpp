@@ -218,7 +218,9 @@ void overlaid::open_keyboard_editor() {
     read_current_layout(body);
     if (following()) current_char = key_char(shown());
     for (uint8_t i = 0; i < lib::LAYOUT_BODY; ++i) entry_copy[i] = body[i];
-    // The ASCII Table is drawn into the scratch image at column 0; the slide brings it to 45.
+    // The ASCII Table is drawn into the scratch image at column 0 over the desktop; the
+    // slide brings it to 45.
+    fill_slide_image();
     draw_into_scratch(true);
     if (open_window(table_window)) {
         drop_window();

@@ -328,6 +328,17 @@ void wait_retrace_end() {
     wait_status(STATUS_RETRACE, false);
 }
 
+void fill_slide_image() {
+    // Screen column SLIDE_LEFT + col: odd columns fill B, the old screen's pattern moved 31
+    // columns to the left.
+    uint16_t cells[SLIDE_STEPS];
+    uint16_t a = uint16_t(colour_of(colour::DESKTOP) << 8);
+    for (uint8_t col = 0; col < SLIDE_STEPS; ++col)
+        cells[col] = uint16_t(a | ((SLIDE_LEFT + col) & 1 ? desktop_chars.fill_b : desktop_chars.fill_a));
+    for (uint8_t row = 1; row + 1 < geometry.rows; ++row)
+        platform::copy_to_far(memory_map::scratch_screen(), scratch_off(0, row), cells, sizeof cells);
+}
+
 void draw_into_scratch(bool on, uint8_t first_col) {
     static ScreenGeometry screen;
     if (on) {

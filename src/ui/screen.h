@@ -107,5 +107,9 @@ void wait_retrace_end();
 // prepares there what slide_in brings in): the same rows, screen column `first_col` at the
 // image's column 0 (SLIDE_LEFT: drawing at the places the slide brings it to).
 void draw_into_scratch(bool on, uint8_t first_col = 0);
+// The desktop over the whole image slide_in brings in, in the pattern of the old screen it
+// moves 31 columns to the left, so that the two meet without a seam: the cells an editor's
+// windows leave free.
+void fill_slide_image();
 
 }  // namespace ui

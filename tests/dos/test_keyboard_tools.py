@@ -118,6 +118,21 @@ class KeyboardTools(unittest.TestCase):
         changed = {i for i in range(106) if after[i] != before[i]}
         self.assertEqual(changed, {SHIFTED + POS_GRAVE, POS_A, SHIFTED + POS_A})
 
+    def test_keyboard_editor_rows_outside_its_windows_show_the_desktop(self):
+        exe = require_vesk()
+        shots = run_environment([key("alt+k"), key("e"), SNAP, key("esc"), key("esc"), key("alt+x"), key("y")], exe)
+        self.assertEqual(len(shots), 1)
+        editor = shots[0]
+        # Rows 1 and 23 of the part that slid in hold no window (the ASCII Table spans rows
+        # 2 to 22): the desktop, continuing the old screen that moved 31 columns to the left
+        # (column 44 shows its column 75, fill A), so odd columns show fill B (DFh), even
+        # ones fill A (DCh), in colour index 0 (attribute 01h).
+        desktop = "".join("\u2580" if c % 2 else "\u2584" for c in range(45, 80))
+        for row in (1, 23):
+            with self.subTest(row=row):
+                self.assertEqual(editor.chars[row][45:80], desktop, editor.text())
+                self.assertEqual(editor.attrs[row][45:80], [0x01] * 35)
+
     def test_installed_driver_takes_the_saved_layout(self):
         # The Alternate layout record in the resident block carries the saved settings: hot
         # key, 0, condition, text, text place, border, click, colour, sound, LED operation

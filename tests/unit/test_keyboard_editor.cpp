@@ -234,4 +234,34 @@ TEST_F(KeyboardEditor, FollowModeMakesTheCurrentCharacterFollowTheKey) {
     EXPECT_EQ(chars, (std::vector<uint8_t>{uint8_t(data::layout_russian.body.bytes[POS_GRAVE]), 0xE4}));
 }
 
+// Rows 1 and 23 of the part that slides in hold no window (the ASCII Table spans rows 2 to
+// 22): they show the desktop, in the pattern of the old screen moved 31 columns to the left
+// (column 44 shows the old column 75, fill A; so odd columns fill B), whatever the scratch
+// image held before.
+TEST_F(KeyboardEditor, RowsAboveAndBelowTheTableShowTheDesktop) {
+    for (uint8_t scroll : {data::option::ON_FIRST_ON, data::option::ON_FIRST_OFF}) {
+        SCOPED_TRACE(scroll == data::option::ON_FIRST_ON ? "Scroll Windows ON" : "Scroll Windows OFF");
+        settings_block.scroll_windows = scroll;
+        lay_layout(data::layout_russian.body, "Ed");
+        for (uint16_t off = 0; off < 80 * 25 * 2; off = uint16_t(off + 2))
+            platform::poke16(memory_map::scratch_screen(), off, 0x4E48);  // "H" in yellow on red
+        std::vector<std::string> rows;
+        std::vector<uint8_t> attrs;
+        open_editor();
+        check([&] {
+            for (int r : {1, 23}) {
+                rows.push_back(text(r, 45, 35));
+                for (int c = 45; c < 80; ++c) attrs.push_back(attr(r, c));
+            }
+        });
+        key(key::ESC);
+        run();
+        std::string desktop;
+        for (int c = 45; c < 80; ++c) desktop += char(c & 1 ? DESKTOP.fill_b : DESKTOP.fill_a);
+        EXPECT_EQ(rows, (std::vector<std::string>{desktop, desktop}));
+        // In the desktop colour: the selector's windows, the Table's among them, have no shadow.
+        EXPECT_EQ(attrs, std::vector<uint8_t>(70, colour(0)));
+    }
+}
+
 }  // namespace
