@@ -317,13 +317,6 @@ void table_click(Panel*, const Event& ev, EventRecord*) {
 
 // --- Opening and closing ----------------------------------------------------------------
 
-// The environment's global keys (scope 0, no panel) go on working inside the editor's loop.
-constexpr uint8_t MAX_GLOBALS = 12;
-struct Global {
-    uint16_t key;
-    EventHandler handler;
-};
-
 void (*saved_after_switch)();
 void after_help_switch() {
     if (saved_after_switch) saved_after_switch();
@@ -337,14 +330,8 @@ void overlaid::open_font_editor() {
     glyph = read_glyph(font, selectors::current_char);
     reset_on_open(state, glyph);
 
-    Global globals[MAX_GLOBALS];
-    uint8_t n = 0;
-    for (uint8_t i = 0; i < event_count() && n < MAX_GLOBALS; ++i) {
-        EventRecord* r = event_at(i);
-        if (r->scope == scope::GLOBAL && !r->panel && r->key) globals[n++] = {r->key, r->handler};
-    }
-    uint8_t saved_list = save_event_list();
-    for (uint8_t i = 0; i < n; ++i) register_key(globals[i].key, globals[i].handler, nullptr);
+    // The environment's global keys go on working inside the editor's loop.
+    uint8_t saved_list = save_event_list_keeping_globals();
 
     bool animated = data::settings_block.scroll_windows == data::option::ON_FIRST_ON;
     toggle_selection_swap();

@@ -7,6 +7,7 @@
 #include "data/settings_block.h"
 #include "fonttools/font_test.h"
 #include "kbdtools/current_layout.h"
+#include "kbdtools/help_switch_guard.h"
 #include "kbdtools/layout_edit.h"
 #include "kbdtools/state_window.h"
 #include "platform/bios_data.h"
@@ -229,7 +230,11 @@ void overlaid::open_keyboard_editor() {
     draw_into_scratch(false);
     slide_in(scrolling());
     set_shift_look();
-    run_modal(&keyboard_editor);
+    {
+        // Alone, but with the global keys (help, macros, Save Changes, the font tests).
+        FontOnlyHelpSwitch help_switch;
+        run_modal(&keyboard_editor, true);
+    }
     // Closed (or, with no room for its window, never opened): the picture without a
     // current key goes back to the selector's place.
     current_key = selectors::NO_KEY;

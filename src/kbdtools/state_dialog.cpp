@@ -2,6 +2,7 @@
 // by the Return row and runs modally; the indicator text is edited in place in its item.
 #include "data/panel_ids.h"
 #include "data/settings_block.h"
+#include "kbdtools/help_switch_guard.h"
 #include "kbdtools/state_parts.h"
 #include "kbdtools/state_window.h"
 #include "platform/memory_map.h"
@@ -73,7 +74,10 @@ void overlaid::open_state_window() {
     state_def.row = OPEN_ROW;
     state_def.rows = BOX_ROWS + 1;
     items[SW_RETURN].row = RETURN_ROW;
-    run_modal(&state_window);
+    {
+        FontOnlyHelpSwitch help_switch;
+        run_modal(&state_window, true);  // the global keys stay
+    }
     items[SW_RETURN].row = HIDDEN_ROW;
     state_def.rows = BOX_ROWS;
     hide_mouse();

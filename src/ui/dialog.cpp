@@ -110,8 +110,8 @@ void toggle_check_box(Panel* p, PanelItem* item, uint16_t* word) {
     redraw_panel(p);
 }
 
-uint8_t run_modal(Panel* p) {
-    uint8_t saved = save_event_list();
+uint8_t run_modal(Panel* p, bool global_keys) {
+    uint8_t saved = global_keys ? save_event_list_keeping_globals() : save_event_list();
     open_panel(p);
     while (p->flags & panel_flag::OPEN) dispatch_once();
     restore_event_list(saved);

@@ -20,9 +20,10 @@ void write_check_marks(Panel* p, uint16_t word);
 // The check box handler's work: flips the item's bit, rewrites the marks, redraws.
 void toggle_check_box(Panel* p, PanelItem* item, uint16_t* word);
 
-// Saves the event-list head, opens the panel on an empty list, dispatches until it has
-// closed, restores the list; the panel's current index is the answer.
-uint8_t run_modal(Panel* p);
+// Saves the event-list head, opens the panel on an empty list (or, with `global_keys`, one
+// that holds only the global keys), dispatches until it has closed, restores the list; the
+// panel's current index is the answer.
+uint8_t run_modal(Panel* p, bool global_keys = false);
 
 namespace input_flag {
 constexpr uint8_t REPLACE_FIRST = 0x01;  // first character typed replaces the whole text

@@ -86,6 +86,16 @@ uint8_t save_event_list() {
     return saved;
 }
 
+uint8_t save_event_list_keeping_globals() {
+    uint8_t first = head, end = used;
+    uint8_t saved = save_event_list();
+    for (uint8_t i = first; i < end; ++i) {
+        const EventRecord& r = pool[i];
+        if (r.scope == scope::GLOBAL && !r.panel && r.key) register_key(r.key, r.handler, nullptr);
+    }
+    return saved;
+}
+
 void restore_event_list(uint8_t saved) {
     used = head;  // whatever the private list left behind goes with it
     head = saved;

@@ -79,6 +79,9 @@ void remove_panel_events(const Panel* panel);
 // empty list) and restores it afterwards, which also drops what it left behind and calls the
 // panel engine's redraw hook for the panels now on top.
 uint8_t save_event_list();
+// The same, but the private list starts with copies of the active list's global keys
+// (scope 0, no panel): a modal window that keeps the help, macro and save keys.
+uint8_t save_event_list_keeping_globals();
 void restore_event_list(uint8_t saved);
 uint8_t event_count();       // records in the active list
 EventRecord* event_at(uint8_t i);  // i-th record of the active list

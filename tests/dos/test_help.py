@@ -144,6 +144,33 @@ class HelpWindow(unittest.TestCase):
         self.assertHelpShows(shots[0], source_pages("helptext.txt", "DELETE_QUESTION any")[0], "delete question")
         self.assertHelpShows(shots[1], source_pages("helptext.txt", "FONT_SELECTOR any")[0], "back in the font selector")
 
+    def test_global_keys_work_in_the_keyboard_editor_and_the_state_window(self):
+        # Neither runs alone: F1 switches help on and off inside them and Ctrl-PgDn and
+        # Ctrl-PgUp turn the editor's pages, while their 25 rows stay as they were.
+        exe = require_vesk()
+        pages = source_pages("helptext.txt", "KEYBOARD_EDITOR any")
+        self.assertEqual(len(pages), 2, "the editor's text has two pages")
+        script = [key("alt+k"), key("e"), SNAP, key("f1"), SNAP, LOWER,
+                  key("ctrl+pgdn"), LOWER, key("ctrl+pgup"), LOWER,
+                  key("f1"), SNAP, key("esc"),
+                  key("tab"), SNAP, key("f1"), SNAP, key("f1"), SNAP]
+        shots = run_environment(script, exe, settings={HELP: 0})
+        self.assertEqual(len(shots), 9)
+        editor, editor_on, first, second, first_again, editor_off, state, state_on, state_off = shots
+        for before, on, off, what in ((editor, editor_on, editor_off, "Keyboard Editor"),
+                                      (state, state_on, state_off, "State Window")):
+            with self.subTest(window=what):
+                self.assertEqual(before.bda[0x85], 16)
+                self.assertEqual(on.bda[0x85], 8, "F1: 8-line cells")
+                self.assertEqual(off.bda[0x85], 16, "F1 again")
+                self.assertEqual(on.cell_bytes(), before.cell_bytes(), "its 25 rows with help on")
+                self.assertEqual(off.cell_bytes(), before.cell_bytes(), "and off again")
+        self.assertIn(" State Window ", state.chars[2], "the State Window open at row 2")
+        with self.subTest(window="Keyboard Editor's help pages"):
+            self.assertHelpShows(first, pages[0], "page 1")
+            self.assertHelpShows(second, pages[1], "page 2")
+            self.assertHelpShows(first_again, pages[0], "Ctrl-PgUp back to page 1")
+
     def test_help_on_at_start_and_the_english_set(self):
         exe = require_vesk()
         vesktool = os.environ.get("VESKTOOL") or os.path.join(os.path.dirname(exe), "tools", "vesktool", "vesktool")

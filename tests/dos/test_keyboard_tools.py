@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 from dosbox import require_vesk, run_dos
-from envscript import SNAP, key, run_environment
+from envscript import SNAP, idle, key, run_environment
 from machines import DOSBOX, DOSBOX_X, on_machines
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -118,11 +118,13 @@ class KeyboardTools(unittest.TestCase):
         changed = {i for i in range(106) if after[i] != before[i]}
         self.assertEqual(changed, {SHIFTED + POS_GRAVE, POS_A, SHIFTED + POS_A})
 
-    def test_keyboard_editor_rows_outside_its_windows_show_the_desktop(self):
+    def test_keyboard_editor_desktop_rows_and_the_macro_key(self):
         exe = require_vesk()
-        shots = run_environment([key("alt+k"), key("e"), SNAP, key("esc"), key("esc"), key("alt+x"), key("y")], exe)
-        self.assertEqual(len(shots), 1)
-        editor = shots[0]
+        script = [key("alt+k"), key("e"), SNAP, key("f9"), SNAP, key("f10"), idle(20), key("esc"),
+                  key("esc"), key("alt+x"), key("y")]
+        shots = run_environment(script, exe)
+        self.assertEqual(len(shots), 2)
+        editor, macro = shots
         # Rows 1 and 23 of the part that slid in hold no window (the ASCII Table spans rows
         # 2 to 22): the desktop, continuing the old screen that moved 31 columns to the left
         # (column 44 shows its column 75, fill A), so odd columns show fill B (DFh), even
@@ -132,6 +134,10 @@ class KeyboardTools(unittest.TestCase):
             with self.subTest(row=row):
                 self.assertEqual(editor.chars[row][45:80], desktop, editor.text())
                 self.assertEqual(editor.attrs[row][45:80], [0x01] * 35)
+        # F9 is a global key the editor keeps: the macro notice and the indicator.
+        with self.subTest(key="F9"):
+            self.assertIn("You've pressed the MacroStart key. Now you can:", macro.text())
+            self.assertEqual(macro.chars[24][73:80], "<MACRO>")
 
     def test_installed_driver_takes_the_saved_layout(self):
         # The Alternate layout record in the resident block carries the saved settings: hot

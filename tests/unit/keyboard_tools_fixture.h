@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "data/shipped_layouts.h"
+#include "help/help_viewer.h"
+#include "selectors/ascii_table.h"
 #include "selector_fixture.h"
 
 struct KeyboardToolsFixture : SelectorFixture {
@@ -23,6 +25,33 @@ struct KeyboardToolsFixture : SelectorFixture {
     void open_keyboards() {
         keys_({ui::key::ALT_K});
         ASSERT_TRUE(open(selectors::keyboards));
+    }
+    // The environment's global keys as records of the main list (scope 0, no panel) that
+    // note the keys they take; F1 is the help switch itself when `real_help` says so.
+    static inline std::vector<uint16_t> globals_taken;
+    void register_globals(bool real_help = false) {
+        globals_taken.clear();
+        auto note = [](ui::Panel*, const ui::Event& ev, ui::EventRecord*) { globals_taken.push_back(ev.key); };
+        for (uint16_t k : {ui::key::F1, ui::key::CTRL_PGUP, ui::key::CTRL_PGDN, ui::key::F9, ui::key::CTRL_T})
+            ui::register_key(k, real_help && k == ui::key::F1 ? help::help_key : note, nullptr);
+    }
+    // Help off, its window drawn below the 25 rows, F1 the help switch itself and the fonts
+    // reloaded after a switch as the shell has it.
+    void prepare_help() {
+        register_globals(true);
+        help::after_switch = selectors::show_current_font;
+        sim::pc().at(0x40, 0x85) = 16;
+        help::draw_help_window();
+    }
+    void TearDown() override {
+        help::after_switch = [] {};
+        SelectorFixture::TearDown();
+    }
+    static void expect_same_cells(const std::vector<uint16_t>& before, const std::vector<uint16_t>& after) {
+        ASSERT_EQ(before.size(), 2000u);
+        ASSERT_EQ(after.size(), 2000u);
+        for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ(after[i], before[i]) << "row " << i / 80 << " column " << i % 80;
     }
     // Every cell of the 80 x 25 screen, character and attribute.
     std::vector<uint16_t> screen_cells() const {

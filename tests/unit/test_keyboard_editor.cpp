@@ -264,4 +264,43 @@ TEST_F(KeyboardEditor, RowsAboveAndBelowTheTableShowTheDesktop) {
     }
 }
 
+// The global keys go on working in the editor (it is not one of the loops that run alone):
+// help on and off and its pages, the macro key, the Font Test; the editor stays open, and
+// once it has closed each key reaches its record once again.
+TEST_F(KeyboardEditor, GlobalKeysWorkInsideTheEditor) {
+    lay_layout(data::layout_russian.body, "Ed");
+    register_globals();
+    open_editor();
+    const uint16_t globals[] = {key::F1, key::CTRL_PGDN, key::CTRL_PGUP, key::F9, key::CTRL_T};
+    for (uint16_t k : globals) key(k);
+    check([&] {
+        EXPECT_EQ(globals_taken, std::vector<uint16_t>(std::begin(globals), std::end(globals)));
+        EXPECT_TRUE(editor_open());
+    });
+    key(key::ESC);
+    run();
+    EXPECT_FALSE(editor_open());
+    keys_({key::F1});
+    EXPECT_EQ(globals_taken.size(), 6u);
+}
+
+// The help switch in the editor rebuilds the fonts: the screen's 25 rows stay as they were
+// (the selector's picture is not drawn over the editor).
+TEST_F(KeyboardEditor, HelpSwitchLeavesTheEditorsScreen) {
+    lay_layout(data::layout_russian.body, "Ed");
+    prepare_help();
+    std::vector<uint16_t> before, after;
+    open_editor();
+    check([&] { before = screen_cells(); });
+    key(key::F1);
+    check([&] {
+        after = screen_cells();
+        EXPECT_EQ(sim::pc().at(0x40, 0x85), 8) << "help on: 8-line cells";
+    });
+    key(key::F1);
+    key(key::ESC);
+    run();
+    expect_same_cells(before, after);
+}
+
 }  // namespace

@@ -255,4 +255,29 @@ TEST_F(StateWindow, DialogSlidesUpToRowTwoSwallowsOtherKeysAndSlidesBack) {
     }
 }
 
+// The global keys go on working in the dialog: the help switch (the screen's 25 rows stay,
+// the selector's picture is not drawn over the dialog), its pages, the macro key, the Font
+// Test; the dialog stays open.
+TEST_F(StateWindow, GlobalKeysWorkInsideTheDialog) {
+    lay_layout(data::layout_russian.body);
+    prepare_help();
+    open_keyboards();
+    std::vector<uint16_t> before, after;
+    key(key::TAB);
+    check([&] { before = screen_cells(); });
+    const uint16_t noted[] = {key::CTRL_PGDN, key::CTRL_PGUP, key::F9, key::CTRL_T};
+    key(key::F1);
+    for (uint16_t k : noted) key(k);
+    check([&] {
+        after = screen_cells();
+        EXPECT_EQ(sim::pc().at(0x40, 0x85), 8) << "help on: 8-line cells";
+        EXPECT_EQ(globals_taken, std::vector<uint16_t>(std::begin(noted), std::end(noted)));
+        EXPECT_TRUE(dialog_open());
+    });
+    key(key::F1);
+    key(key::TAB);
+    run();
+    expect_same_cells(before, after);
+}
+
 }  // namespace
