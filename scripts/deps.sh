@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake make g++ binutils nasm python3 libgtest-dev googletest dosbox xvfb xdotool
           x11-utils imagemagick console-cyrillic libpng-dev kbd chromium mtools dosfstools
-          pkg-config libxkbcommon-dev libxkbregistry-dev xkb-data)
+          pkg-config libxkbcommon-dev libxkbregistry-dev xkb-data zlib1g-dev console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -3,6 +3,7 @@ library store, acts on changed settings, installs the added fonts (from a PSF fi
 a code-page file) and the changed hot keys, and its own Save Changes writes back exactly the
 file the tool wrote; a damaged one is refused by the program too."""
 
+import gzip
 import os
 import re
 import shutil
@@ -47,6 +48,38 @@ def font_cpi(pages):
         if i + 1 < len(pages):
             struct.pack_into("<I", data, entry + 2, len(data))
     return bytes(data)
+
+
+def console_font_glyphs(path):
+    """A packed Linux console font (PSF1 or PSF2, 8 pixels wide): its height and, for every
+    single character its Unicode table lists, that glyph's rows (the first glyph listing it)."""
+    data = gzip.open(path).read()
+    if data[:2] == b"\x36\x04":
+        mode, height = data[2], data[3]
+        count, start, bytes_per_glyph = (512 if mode & 1 else 256), 4, height
+    else:
+        _, _, start, _, count, bytes_per_glyph, height, _ = struct.unpack_from("<8I", data)
+    table = data[start + count * bytes_per_glyph:]
+    glyphs, at = {}, 0
+    for g in range(count):
+        rows = data[start + g * bytes_per_glyph:start + (g + 1) * bytes_per_glyph]
+        if data[:2] == b"\x36\x04":
+            while True:
+                (v,) = struct.unpack_from("<H", table, at)
+                at += 2
+                if v == 0xFFFF:
+                    break
+                if v == 0xFFFE:  # sequences up to the end of the glyph's list
+                    while struct.unpack_from("<H", table, at)[0] != 0xFFFF:
+                        at += 2
+                    continue
+                glyphs.setdefault(chr(v), rows)
+        else:
+            end = table.index(b"\xff", at)
+            for ch in table[at:end].split(b"\xfe")[0].decode("utf-8"):
+                glyphs.setdefault(ch, rows)
+            at = end + 1
+    return height, glyphs
 
 
 def tool_path(vesk):
@@ -102,6 +135,24 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
         with open(self.exe, "rb") as f:
             return f.read()
 
+    def install(self):
+        """Installs the program file in DOS: the resident block's segment and its bytes."""
+        r = run_and_dump(["VESK /i", "MEMDUMP /R 0 1800 RES.BIN"], files={"VESK.EXE": self.program()},
+                         timeout=60)
+        m = INSTALLED.search(r.screens[0].text())
+        self.assertIsNotNone(m, r.screens[0].text())
+        return int(m.group(1), 16), r.file("RES.BIN")
+
+    def installed_added_font(self):
+        """Installs the program file and returns the height and glyphs of the third marked font
+        of the resident block: in library order Vesk:8x08, Vesk:8x16, then the one added."""
+        g, block = self.install()
+        fonts = struct.unpack_from("<H", block, STATE + FONT_LIST)[0]
+        self.assertEqual(struct.unpack_from("<H", block, fonts)[0], 3)
+        off, seg, height = struct.unpack_from("<HHB", block, fonts + 2 + 5 * 2)
+        start = seg * 16 + off - g * 16
+        return height, block[start:start + 256 * height]
+
     def test_changed_program_starts_and_loads_the_added_font(self):
         self.vesktool("add", self.exe, self.put("Cyr16.psf", psf1_512(16)))
         self.vesktool("mark", self.exe, "Cyr16")
@@ -146,12 +197,7 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
         self.vesktool("hotkey", self.exe, "Enable/Disable", "none")
         self.vesktool("hotkey", self.exe, "Toggle AutoInsert", "rAlt-Insert")
         self.vesktool("hotkey", self.exe, "Fix keyboard mode", "F12")
-        r = run_and_dump(["VESK /i", "MEMDUMP /R 0 1800 RES.BIN"], files={"VESK.EXE": self.program()},
-                         timeout=60)
-        m = INSTALLED.search(r.screens[0].text())
-        self.assertIsNotNone(m, r.screens[0].text())
-        g = int(m.group(1), 16)
-        block = r.file("RES.BIN")
+        g, block = self.install()
 
         def word(off):
             return struct.unpack_from("<H", block, off)[0]
@@ -183,19 +229,25 @@ class VeskToolInDos(ScreenAssertions, unittest.TestCase):
         self.vesktool("set", self.exe, "Release Info", "Delete")
         self.vesktool("add", self.exe, self.put("ega.cpi", cpi), "--codepage", "866", "--height", "14")
         self.vesktool("mark", self.exe, "ega_866_8x14")
-        r = run_and_dump(["VESK /i", "MEMDUMP /R 0 1800 RES.BIN"], files={"VESK.EXE": self.program()},
-                         timeout=60)
-        m = INSTALLED.search(r.screens[0].text())
-        self.assertIsNotNone(m, r.screens[0].text())
-        g = int(m.group(1), 16)
-        block = r.file("RES.BIN")
-        # The marked fonts in library order: Vesk:8x08, Vesk:8x16, then the added one.
-        fonts = struct.unpack_from("<H", block, STATE + FONT_LIST)[0]
-        self.assertEqual(struct.unpack_from("<H", block, fonts)[0], 3)
-        off, seg, height = struct.unpack_from("<HHB", block, fonts + 2 + 5 * 2)
-        start = seg * 16 + off - g * 16
+        height, glyphs = self.installed_added_font()
         self.assertEqual(height, 14)
-        self.assertEqual(block[start:start + 256 * 14], glyphs14)
+        self.assertEqual(glyphs, glyphs14)
+
+    def test_installed_driver_holds_a_console_font_placed_by_its_unicode_table(self):
+        # CyrSlav-Terminus16 keeps its glyphs in an order of its own; code page 866 places each
+        # character (its definition in Python's codecs): the driver must show "А" at 0x80.
+        path = "/usr/share/consolefonts/CyrSlav-Terminus16.psf.gz"
+        self.assertTrue(os.path.isfile(path), f"{path} missing: scripts/deps.sh installs console-setup-linux")
+        height, by_char = console_font_glyphs(path)
+        self.vesktool("set", self.exe, "Release Info", "Delete")
+        self.vesktool("add", "--name", "Terminus16", self.exe, path)
+        self.vesktool("mark", self.exe, "Terminus16")
+        h, glyphs = self.installed_added_font()
+        self.assertEqual(h, height)
+        for code in (0x41, 0x80, 0x9F, 0xA0, 0xAF, 0xB0, 0xC5, 0xDB, 0xE0, 0xEF, 0xF0, 0xF1, 0xFC):
+            ch = bytes([code]).decode("cp866")
+            self.assertEqual(glyphs[code * h:(code + 1) * h], by_char[ch],
+                             f"code {code:02X} ({ch}) does not hold the font's glyph of U+{ord(ch):04X}")
 
     def test_program_acts_on_a_setting_changed_by_the_tool(self):
         # Startup "Environment" (as shipped): no option means the environment, which an

@@ -183,6 +183,109 @@ TEST(Psf, RefusesTruncatedAndMalformedData) {
     }
 }
 
+TEST(Psf2, NarrowGlyphsArePlacedLeftAlignedWithTheirPaddingBitsClear) {
+    for (uint32_t width : {1u, 6u, 7u}) {
+        SCOPED_TRACE(width);
+        Psf2Header h;
+        h.width = width;
+        h.height = 12;
+        psf::ParseResult r = psf::parse(psf2(h));
+        ASSERT_TRUE(r.ok) << r.error;
+        psf::GlyphSet set = psf::to_glyph_set(r.font);
+        ASSERT_TRUE(set.ok) << set.error;
+        uint8_t keep = uint8_t(0xFF << (8 - width));  // the leftmost `width` pixels
+        for (uint32_t g = 0; g < 256; ++g)
+            for (uint32_t row = 0; row < 12; ++row)
+                ASSERT_EQ(set.glyphs[g * 12 + row], pattern(g, row) & keep) << g << " " << row;
+    }
+}
+
+// ---- Unicode tables
+
+void put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+
+using Lists = std::vector<std::vector<char32_t>>;
+
+// The lists the fixtures below give the first five glyphs; every other glyph lists nothing.
+// Glyph 1 has a sequence (Е with a diaeresis) behind its single character, glyph 3 only one.
+const Lists FIRST_FIVE = {{0x41, 0x410}, {0x401}, {}, {}, {0x1F600, 0x263A}};
+
+std::vector<uint8_t> psf1_with_table(uint32_t entries) {
+    std::vector<uint8_t> f = psf1(0x02, 8);
+    const std::vector<std::vector<uint16_t>> first = {
+        {0x41, 0x410}, {0x401, 0xFFFE, 0x415, 0x308}, {}, {0xFFFE, 0x415, 0x308, 0xFFFE, 0x418, 0x306}, {0x263A}};
+    for (uint32_t g = 0; g < entries; ++g) {
+        if (g < first.size())
+            for (uint16_t v : first[g]) put16(f, v);
+        put16(f, 0xFFFF);
+    }
+    return f;
+}
+
+std::vector<uint8_t> psf2_with_table(uint32_t entries, std::vector<uint8_t> glyph2 = {}) {
+    Psf2Header h;
+    h.flags = 1;
+    std::vector<uint8_t> f = psf2(h);
+    const std::vector<std::vector<uint8_t>> first = {
+        {0x41, 0xD0, 0x90}, {0xD0, 0x81, 0xFE, 0xD0, 0x95, 0xCC, 0x88}, glyph2,
+        {0xFE, 0xD0, 0x95, 0xCC, 0x88}, {0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x98, 0xBA}};
+    for (uint32_t g = 0; g < entries; ++g) {
+        if (g < first.size()) f.insert(f.end(), first[g].begin(), first[g].end());
+        f.push_back(0xFF);
+    }
+    return f;
+}
+
+TEST(PsfUnicodeTable, ListsEachGlyphsSingleCharactersAndLeavesOutSequences) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t glyphs;
+    } cases[] = {{"PSF1", psf1_with_table(256), 256}, {"PSF2", psf2_with_table(256), 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        psf::ParseResult r = psf::parse(c.bytes);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.font.has_unicode_table);
+        psf::GlyphCharacters t = psf::read_unicode_table(r.font);
+        ASSERT_TRUE(t.ok) << t.error;
+        ASSERT_EQ(t.chars.size(), c.glyphs);
+        Lists expected = FIRST_FIVE;
+        if (std::string(c.what) == "PSF1") expected[4] = {0x263A};  // 16-bit values only
+        for (size_t g = 0; g < c.glyphs; ++g)
+            EXPECT_EQ(t.chars[g], g < expected.size() ? expected[g] : std::vector<char32_t>{}) << "glyph " << g;
+    }
+}
+
+TEST(PsfUnicodeTable, ATableCutShortOrOfMalformedUtf8IsRefused) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* phrase;
+    } cases[] = {
+        {"PSF1 entries of 255 glyphs", psf1_with_table(255), "ends at glyph 255 of 256"},
+        {"PSF1 half a value", [] { auto f = psf1_with_table(3); f.push_back(0x41); return f; }(), "ends at glyph 3 of 256"},
+        {"PSF2 entries of 10 glyphs", psf2_with_table(10), "ends at glyph 10 of 256"},
+        {"PSF2 no table behind the flag", psf2(Psf2Header{0x20, 1}), "ends at glyph 0 of 256"},
+        {"PSF2 bad continuation byte", psf2_with_table(256, {0xC3, 0x28}), "malformed UTF-8"},
+        {"PSF2 overlong form", psf2_with_table(256, {0xC0, 0x80}), "malformed UTF-8"},
+        {"PSF2 lone continuation byte", psf2_with_table(256, {0x80}), "malformed UTF-8"},
+        {"PSF2 surrogate", psf2_with_table(256, {0xED, 0xA0, 0x80}), "malformed UTF-8"},
+        {"PSF2 character cut by the end of its list", psf2_with_table(256, {0xE2, 0x98}), "malformed UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        psf::ParseResult r = psf::parse(c.bytes);
+        ASSERT_TRUE(r.ok) << r.error;  // the glyphs themselves are fine
+        psf::GlyphCharacters t = psf::read_unicode_table(r.font);
+        EXPECT_FALSE(t.ok);
+        EXPECT_NE(t.error.find(c.phrase), std::string::npos) << t.error;
+    }
+}
+
 TEST(Psf, ReadFileNamesTheMissingFile) {
     psf::ParseResult r = psf::read_file("/nonexistent/dir/font.psf");
     EXPECT_FALSE(r.ok);

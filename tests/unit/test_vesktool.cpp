@@ -179,7 +179,8 @@ TEST_F(Tool, PsfFontsGiveTheirFirst256GlyphsAndOtherWidthsAreRefused) {
         {"cyr14.psf", psf1(0, 14), 14, ""},
         {"big512.psfu", psf1(1, 16), 16, ""},         // 512 glyphs
         {"Uni2-Fixed1.psf", psf2(256, 1, 8), 1, ""},
-        {"tall.psf", psf2(512, 32, 8, true), 32, ""},  // 512 glyphs and a Unicode table
+        {"tall.psf", psf2(512, 32, 8), 32, ""},        // 512 glyphs
+        {"cut-table.psf", psf2(512, 32, 8, true), 0, "the Unicode table ends at glyph 1 of 512"},
         {"wide.psf", psf2(256, 16, 9), 0, "9 pixels wide"},
         {"few.psf", psf2(255, 16, 8), 0, "256 needed"},
         {"high.psf", psf2(256, 33, 8), 0, "outside 1 to 32"},

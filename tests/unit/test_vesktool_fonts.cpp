@@ -284,21 +284,6 @@ TEST_F(FontTool, PsfFilesOfEveryHeightComeBackByteForByte) {
     }
 }
 
-// The table psfgettable (the Linux console tools) reads from an exported file: code -> the
-// characters it lists.
-std::map<int, std::string> console_table(const std::string& psf) {
-    std::map<int, std::string> table;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("psfgettable '" + psf + "' 2>&1").c_str(), "r"), pclose);
-    if (!p) return table;
-    char line[256];
-    while (fgets(line, sizeof line, p.get())) {
-        int code = 0;
-        char rest[200] = "";
-        if (line[0] == '0' && std::sscanf(line, "0x%x %199[^\n]", &code, rest) >= 1) table[code] = rest;
-    }
-    return table;
-}
-
 TEST_F(FontTool, UnicodeTableIsCodePage866AsTheConsoleToolsReadIt) {
     // Code page 866 as its table defines it; the control codes and 0x7F as the symbols of the
     // PC character set that the glyphs there show; code 0 stands for no character.

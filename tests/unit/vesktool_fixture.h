@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,21 @@ inline std::vector<Rec> records(const Bytes& exe) {
 }
 
 inline size_t settings_at(const Bytes& exe) { return progfile::settings_file_offset(locator_of(exe)); }
+
+// The table psfgettable (the Linux console tools) reads from a PSF file: glyph -> the
+// characters it lists ("U+0041 U+0410").
+inline std::map<int, std::string> console_table(const std::string& psf) {
+    std::map<int, std::string> table;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("psfgettable '" + psf + "' 2>&1").c_str(), "r"), pclose);
+    if (!p) return table;
+    char line[256];
+    while (fgets(line, sizeof line, p.get())) {
+        int code = 0;
+        char rest[200] = "";
+        if (line[0] == '0' && std::sscanf(line, "0x%x %199[^\n]", &code, rest) >= 1) table[code] = rest;
+    }
+    return table;
+}
 
 struct Tool : ::testing::Test {
     std::string dir;

@@ -2,6 +2,8 @@
 // pixels width; with a table, per glyph 16-bit values ended by 0xFFFF. PSF2: 32-byte
 // little-endian header (magic, version, header size, flags, glyph count, bytes per glyph,
 // height, width); glyphs start at the header size; the table holds per glyph UTF-8 ended by 0xFF.
+// In both tables a glyph's sequences of several characters follow its single characters,
+// each started by 0xFFFE (PSF1) or 0xFE (PSF2).
 #include "psf/psf.h"
 
 #include <algorithm>
@@ -21,7 +23,9 @@ constexpr uint8_t PSF2_MAGIC[4] = {0x72, 0xb5, 0x4a, 0x86};
 constexpr uint32_t PSF2_HAS_UNICODE_TABLE = 0x01;
 constexpr size_t PSF2_HEADER = 32;
 constexpr uint16_t PSF1_TABLE_END = 0xFFFF;
+constexpr uint16_t PSF1_SEQUENCE = 0xFFFE;
 constexpr uint8_t PSF2_TABLE_END = 0xFF;
+constexpr uint8_t PSF2_SEQUENCE = 0xFE;
 
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -60,6 +64,7 @@ ParseResult take_glyphs(Font font, const uint8_t* data, size_t size, size_t offs
                        std::to_string(size));
     }
     font.glyphs.assign(data + offset, data + offset + need);
+    font.table.assign(data + offset + need, data + size);
     ParseResult r;
     r.ok = true;
     r.font = std::move(font);
@@ -130,18 +135,99 @@ ParseResult read_file(const std::string& path) {
     return r;
 }
 
+std::vector<uint8_t> glyph_rows(const Font& font, uint32_t index) {
+    uint8_t keep = uint8_t(0xFF << (8 - font.width));
+    std::vector<uint8_t> rows(font.glyph(index), font.glyph(index) + font.height);
+    for (uint8_t& r : rows) r &= keep;
+    return rows;
+}
+
+namespace {
+
+// One UTF-8 character at p (at most `left` bytes); 0 bytes used when malformed.
+size_t utf8_char(const uint8_t* p, size_t left, char32_t& c) {
+    size_t n = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || n > left) return 0;
+    c = n == 1 ? p[0] : p[0] & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    static constexpr char32_t LEAST[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return c < LEAST[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : n;
+}
+
+}  // namespace
+
+namespace {
+
+enum class Item { character, glyph_end, sequence, cut, malformed };
+
+// The table's item at `at`, which it then passes.
+Item next_item(const Font& font, size_t& at, char32_t& c) {
+    const std::vector<uint8_t>& t = font.table;
+    if (font.version == 1) {
+        if (t.size() - at < 2) return Item::cut;
+        c = char32_t(t[at] | t[at + 1] << 8);
+        at += 2;
+        return c == PSF1_TABLE_END ? Item::glyph_end : c == PSF1_SEQUENCE ? Item::sequence : Item::character;
+    }
+    if (at == t.size()) return Item::cut;
+    if (t[at] == PSF2_TABLE_END || t[at] == PSF2_SEQUENCE) return t[at++] == PSF2_TABLE_END ? Item::glyph_end : Item::sequence;
+    size_t n = utf8_char(&t[at], t.size() - at, c);
+    at += n;
+    return n ? Item::character : Item::malformed;
+}
+
+}  // namespace
+
+GlyphCharacters read_unicode_table(const Font& font) {
+    GlyphCharacters r;
+    size_t at = 0;
+    for (uint32_t g = 0; g < font.glyph_count; ++g) {
+        std::vector<char32_t> chars;
+        bool in_sequences = false;
+        for (;;) {
+            char32_t c = 0;
+            size_t item_at = at;
+            Item item = next_item(font, at, c);
+            if (item == Item::cut) {
+                r.error = "the Unicode table ends at glyph " + std::to_string(g) + " of " +
+                          std::to_string(font.glyph_count);
+                return r;
+            }
+            if (item == Item::malformed) {
+                r.error = "the Unicode table holds malformed UTF-8 at its byte " + std::to_string(item_at) +
+                          " (glyph " + std::to_string(g) + ")";
+                return r;
+            }
+            if (item == Item::glyph_end) break;
+            if (item == Item::sequence) in_sequences = true;
+            if (item == Item::character && !in_sequences) chars.push_back(c);
+        }
+        r.chars.push_back(std::move(chars));
+    }
+    r.ok = true;
+    return r;
+}
+
+std::string glyph_shape_fault(const Font& font) {
+    if (font.width > 8) return "glyphs are " + std::to_string(font.width) + " pixels wide, more than 8";
+    if (font.height < 1 || font.height > 32) return "glyph height " + std::to_string(font.height) + " is outside 1 to 32";
+    return {};
+}
+
 GlyphSet to_glyph_set(const Font& font) {
     GlyphSet set;
-    if (font.width != 8) {
-        set.error = "glyphs are " + std::to_string(font.width) + " pixels wide, not 8";
-    } else if (font.height < 1 || font.height > 32) {
-        set.error = "glyph height " + std::to_string(font.height) + " is outside 1 to 32";
-    } else if (font.glyph_count < 256) {
+    set.error = glyph_shape_fault(font);
+    if (set.error.empty() && font.glyph_count < 256)
         set.error = "only " + std::to_string(font.glyph_count) + " glyphs, 256 needed";
-    } else {
-        set.ok = true;
-        set.height = uint16_t(font.height);
-        set.glyphs.assign(font.glyphs.begin(), font.glyphs.begin() + 256 * font.height);
+    if (!set.error.empty()) return set;
+    set.ok = true;
+    set.height = uint16_t(font.height);
+    for (uint32_t g = 0; g < 256; ++g) {
+        std::vector<uint8_t> rows = glyph_rows(font, g);
+        set.glyphs.insert(set.glyphs.end(), rows.begin(), rows.end());
     }
     return set;
 }

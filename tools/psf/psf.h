@@ -15,8 +15,9 @@ struct Font {
     uint32_t glyph_count = 0;       // PSF1: 256 or 512
     uint32_t bytes_per_row = 0;     // (width + 7) / 8, leftmost pixel in bit 7
     uint32_t bytes_per_glyph = 0;   // height * bytes_per_row
-    bool has_unicode_table = false; // present in the file; not read
+    bool has_unicode_table = false; // present in the file
     std::vector<uint8_t> glyphs;    // glyph_count * bytes_per_glyph bytes, glyph 0 first
+    std::vector<uint8_t> table;     // the bytes behind the glyphs: the Unicode table, if any
 
     const uint8_t* glyph(uint32_t index) const { return glyphs.data() + size_t(index) * bytes_per_glyph; }
 };
@@ -41,8 +42,27 @@ struct GlyphSet {
     std::string error;
 };
 
-// The first 256 glyphs of a font that is 8 pixels wide; other fonts are refused with a reason.
+// Why a font's glyphs cannot be a font object's: more than 8 pixels wide or a height
+// outside 1 to 32; empty when they can.
+std::string glyph_shape_fault(const Font& font);
+
+// The first 256 glyphs of a font at most 8 pixels wide, placed left-aligned; other fonts
+// are refused with a reason.
 GlyphSet to_glyph_set(const Font& font);
+
+// The rows of glyph `index` of a font at most 8 pixels wide, one byte each, the leftmost
+// pixel in bit 7 and the bits right of the glyph's width clear.
+std::vector<uint8_t> glyph_rows(const Font& font, uint32_t index);
+
+// The characters each glyph stands for by the font's Unicode table, one list per glyph;
+// sequences of several characters are left out. Refuses a table cut short or, in PSF2,
+// malformed UTF-8.
+struct GlyphCharacters {
+    bool ok = false;
+    std::vector<std::vector<char32_t>> chars;  // glyph_count lists
+    std::string error;
+};
+GlyphCharacters read_unicode_table(const Font& font);
 
 // One Unicode character per glyph (0: the glyph stands for none), for a file's Unicode table.
 using UnicodeTable = std::vector<char32_t>;

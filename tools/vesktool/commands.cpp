@@ -12,6 +12,7 @@
 #include "mklib/help_text.h"
 #include "psf/psf.h"
 #include "vesktool/files.h"
+#include "vesktool/gzip.h"
 #include "vesktool/layout_import.h"
 #include "vesktool/picture.h"
 #include "vesktool/png.h"
@@ -138,6 +139,9 @@ const Object* same_name(const ProgramFile& p, uint8_t type, const Name& name, co
     return nullptr;
 }
 
+// A packed file is unpacked in memory up to this size; no font or code-page file comes near it.
+constexpr size_t MAX_UNPACKED = 8 << 20;
+
 const char* kind_word(uint8_t type) { return type == lib::KIND_LAYOUT ? "layouts" : "fonts"; }
 
 // ---- list
@@ -247,11 +251,18 @@ int cmd_add(Context& c) {
     if (!page.ok || !height.ok) return EXIT_USAGE;
     ReadResult in = read_whole_file(c.args[1]);
     if (!in.ok) return c.refuse(in.error);
+    if (is_gzip(in.bytes)) {
+        Unpacked u = gunzip(in.bytes, MAX_UNPACKED);
+        if (!u.ok) return c.refuse(c.args[1] + ": " + u.error);
+        in.bytes = std::move(u.bytes);
+    }
     bool cpi = is_code_page_file(c.args[1], in.bytes);
     bool list = c.opts.count("--list");
-    if (!cpi && (list || page.value >= 0 || height.value >= 0))
-        return c.wrong_usage("--list, --codepage and --height are for code-page (.cpi) files; " + c.args[1] +
-                             " is none");
+    std::string ext = extension(base_name(c.args[1]));
+    bool psf = !cpi && ext != ".fnt" && ext != ".kbd";
+    if (!cpi && (list || height.value >= 0 || (page.value >= 0 && !psf)))
+        return c.wrong_usage("--list and --height are for code-page (.cpi) files, --codepage for them and PSF "
+                             "fonts; " + c.args[1] + " is neither");
     if (list) {
         Listing l = list_code_page_file(c.args[1], in.bytes);
         if (!l.ok) return c.refuse(l.error);
@@ -273,6 +284,8 @@ int cmd_add(Context& c) {
         if (same_name(p, type, o.name(), nullptr))
             return c.refuse(c.file() + " has a " + kind_name(type) + " named " + quoted(o) +
                             " already; add it under another name with --name");
+    std::string filled;
+    if (!inc.missing.empty()) filled = fill_missing(inc.objects[0], inc.missing, p.objects());
     size_t first = p.objects().size();
     for (Object& o : inc.objects) p.objects().push_back(std::move(o));
     if (int e = save_program(c)) return e;
@@ -282,6 +295,10 @@ int cmd_add(Context& c) {
         if (o.type() == lib::KIND_FONT) c.out << " (8x" << o.font_height() << ")";
         c.out << " as object " << i + 1 << "\n";
     }
+    if (!inc.missing.empty())
+        c.out << inc.missing.size() << (inc.missing.size() == 1 ? " code" : " codes") << " of code page 866 "
+              << (inc.missing.size() == 1 ? "has" : "have") << " no glyph in " << c.args[1] << ", "
+              << (filled.empty() ? "left blank" : "taken from " + filled) << ": " << code_list(inc.missing) << "\n";
     return EXIT_OK;
 }
 
@@ -658,6 +675,7 @@ const std::vector<Command>& commands() {
         {"add", 2, {"--list"}, {"--name", "--codepage", "--height"},
          "usage: vesktool add [--name NAME] FILE IN\n"
          "       vesktool add [--name NAME] [--codepage N] [--height H] FILE IN.cpi\n"
+         "       vesktool add [--name NAME] [--codepage 866] FILE IN.psf\n"
          "       vesktool add --list FILE IN.cpi\n"
          "Adds the fonts or layouts of IN at the end of FILE's library, not marked:\n"
          "  IN.fnt  a font of 256 x H bytes, H from 1 to 32, named after the file up to its\n"
@@ -669,10 +687,15 @@ const std::vector<Command>& commands() {
          "          needed when the file holds several. Each is named after the file, the code\n"
          "          page and the height: EGA_866_8x16. --list shows what the file holds and\n"
          "          adds nothing. Compressed files (.cpx) must be unpacked first (upx -d);\n"
-         "  other   a PSF1 or PSF2 console font 8 pixels wide, 1 to 32 lines high, with at\n"
-         "          least 256 glyphs (the first 256 are taken), named like a .fnt file.\n"
-         "--name NAME names the object(s) instead of the file name. Nothing is added when a\n"
-         "name is taken by an object of the same kind or when the kind would pass 18 objects.\n",
+         "  other   a PSF1 or PSF2 console font at most 8 pixels wide (narrower glyphs go to\n"
+         "          the left), 1 to 32 lines high, named like a .fnt file. With a Unicode table\n"
+         "          each code gets the glyph of its code page 866 character (--codepage may\n"
+         "          only be 866); the codes the font has no glyph for are taken from the shipped\n"
+         "          font of its height (or the nearest, scaled) and listed. Without a table the\n"
+         "          first 256 glyphs are taken as they are.\n"
+         "IN may be packed with gzip (.psf.gz). --name NAME names the object(s) instead of the\n"
+         "file name. Nothing is added when a name is taken by an object of the same kind or\n"
+         "when the kind would pass 18 objects.\n",
          cmd_add},
         {"add-layout", 2, {"--list"}, {"--name", "--settings-from"},
          "usage: vesktool add-layout FILE LAYOUT[(VARIANT)] [--name NAME] [--settings-from LAYOUTNAME]\n"

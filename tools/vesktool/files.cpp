@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "mklib/cp866.h"
-#include "psf/psf.h"
 
 namespace vesktool {
 namespace {
@@ -182,13 +181,7 @@ Incoming objects_from_file(const std::string& path, const Bytes& b, const std::s
     std::string stem = cut ? up_to_first_dot(file) : name;
     if (ext == ".fnt") return from_fnt(path, b, stem, cut);
     if (ext == ".kbd") return from_kbd(path, b, stem, cut);
-    if (b.size() >= 2 && b[0] == 0x1F && b[1] == 0x8B)
-        return fail(path + ": compressed with gzip; unpack it first (zcat " + file + " > FONT.psf)");
-    psf::ParseResult parsed = psf::parse(b);
-    if (!parsed.ok) return fail(path + ": not a .fnt or .kbd file, and as a PSF font: " + parsed.error);
-    psf::GlyphSet set = psf::to_glyph_set(parsed.font);
-    if (!set.ok) return fail(path + ": PSF font refused: " + set.error);
-    return font_from(path, stem, cut, set.height, set.glyphs.data());
+    return font_from_psf(path, b, stem, cut, choice.code_page);
 }
 
 std::vector<char32_t> cp866_unicode() {

@@ -32,6 +32,7 @@ WriteResult write_file_safely(const std::string& path, const Bytes& bytes, bool 
 struct Incoming {
     bool ok = false;
     std::vector<Object> objects;
+    std::vector<uint8_t> missing;  // codes of the font for which its file has no glyph
     std::string error;
 };
 
@@ -52,6 +53,20 @@ struct CpiChoice {
 };
 Incoming objects_from_file(const std::string& path, const Bytes& contents, const std::string& name,
                            const CpiChoice& choice = {});
+
+// A PSF font (PSF1 or PSF2) at most 8 pixels wide, left-aligned. With a Unicode table each
+// code gets the glyph of its code page 866 character (cp866_unicode), or of the usual other
+// form of a PC symbol; codes the font has none for stay blank and are listed in `missing`.
+// Without a table the first 256 glyphs are taken in file order. `code_page` (-1: not given)
+// must be 866.
+Incoming font_from_psf(const std::string& path, const Bytes& contents, const std::string& stem, bool cut,
+                       int code_page);
+// Fills the `missing` codes of a font from the library's shipped font of its height, else the
+// help font of its height, else the nearest of them in height scaled to it. Says which font
+// (and how) in a few words; empty when the library has none of them.
+std::string fill_missing(Object& font, const std::vector<uint8_t>& missing, const std::vector<Object>& library);
+// Codes as two hexadecimal digits each, separated by blanks.
+std::string code_list(const std::vector<uint8_t>& codes);
 
 // A code-page file by its name (".cpi", ".cpx") or by its FONT or DRFONT tag.
 bool is_code_page_file(const std::string& path, const Bytes& contents);
