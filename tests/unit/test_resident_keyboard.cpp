@@ -14,6 +14,7 @@
 #include "install/resident_call.h"
 #include "library/store.h"
 #include "platform/host/fake_bios.h"
+#include "platform/host/fake_kbc.h"
 #include "platform/memory_map.h"
 #include "resident/block.h"
 #include "resident/module/host/host_res.h"
@@ -31,28 +32,15 @@ const char US_SHIFT[] = "\x1b" "!@#$%^&*()_+" "\b\t" "QWERTYUIOP{}" "\r\0" "ASDF
 struct Keyboard : ::testing::Test {
     sim::FakeBios bios;
     FarPtr store = FarPtr::at(memory_map::library_store());
-    uint8_t port = 0;             // what port 60h holds
-    size_t answered = 0;          // port writes up to here have had their answer
+    sim::FakeKbc kbc;             // answers the echo command at once
     std::vector<uint8_t> seen;    // bytes the BIOS handler was called for
 
     void SetUp() override {
         bios.install();
         lib::set_store(store);
         data::settings_block = data::default_settings();
-        // The keyboard answers the echo command at once: the status port reports a byte
-        // waiting until the data port is read, which then holds the answer.
-        sim::pc().port_in = [this](uint16_t p) -> uint8_t {
-            auto& out = sim::pc().port_out;
-            bool waiting = false;
-            for (size_t i = answered; i < out.size(); ++i) waiting |= out[i] == std::make_pair(uint16_t(0x60), uint8_t(0xEE));
-            if (p == 0x64) return waiting ? 0x1D : 0x1C;
-            if (p != 0x60) return 0;
-            if (waiting) {
-                port = 0xEE;
-                answered = out.size();
-            }
-            return port;
-        };
+        kbc = sim::FakeKbc{};
+        kbc.attach();
         platform::poke16(BDA, 0x1A, BUF_START);
         platform::poke16(BDA, 0x1C, BUF_START);
         // INT 16h AH=05h: store CX at the tail unless the buffer is full.
@@ -158,9 +146,8 @@ struct Keyboard : ::testing::Test {
 
     // Feeds one byte; true when the BIOS handler saw it.
     bool feed(uint8_t b) {
-        port = b;
+        kbc.arrive(b);
         sim::pc().port_out.clear();
-        answered = 0;
         size_t before = seen.size();
         Regs r;
         platform::init_regs(r);
@@ -574,6 +561,72 @@ TEST_F(Keyboard, ErrorBytesNeverOverrunTheSequenceBuffer) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(*res::near_bytes(uint16_t(hold + i)), 0) << "hold buffer byte " << i;
 }
 
+// Every byte the driver writes for the keyboard (the echo command before a global action
+// and in the LED refresh) waits until the controller's input buffer is empty. A controller
+// that never empties it gets nothing: the key that made the driver write is handled as
+// without the command, it reaches the BIOS once or not at all as its exit says (the LED
+// refresh, which would hand the BIOS the byte still in the port, is given up), and the
+// keyboard goes on working.
+TEST_F(Keyboard, WritesForTheKeyboardWaitForTheControllersInputBuffer) {
+    constexpr uint32_t FOREVER = sim::FakeKbc::FOREVER;
+    enum Scenario { SWITCH_PASSED_ON, SWITCH_SWALLOWED, GLOBAL_ACTION };
+    struct Case {
+        const char* what;
+        Scenario scenario;
+        uint8_t trigger;
+        int bios_sees_trigger;
+        uint16_t q_after;  // the keystroke of the Q key afterwards
+    };
+    const Case cases[] = {
+        {"LeftShift released: English (pass-direct)", SWITCH_PASSED_ON, 0xAA, 1, 0x1071},
+        {"F1: Russian (Press/Set, swallowed)", SWITCH_SWALLOWED, F1, 0, 0x10A9},
+        {"LeftShift, Esc: Enable/Disable", GLOBAL_ACTION, 0x01, 0, 0x1071},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t busy : {0u, 40u, FOREVER}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", input buffer full for " << busy << " status reads");
+            SetUp();
+            if (c.scenario == SWITCH_SWALLOWED) {
+                lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+                     {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
+                data::settings_block.current_layout = 0;
+                install();
+            } else {
+                load_shipped();  // Russian current; English on LeftShift, Enable/Disable LeftShift, Esc
+                install();
+                feed(0x2A);
+            }
+            kbc.input_busy = busy;
+            kbc.taken.clear();
+            uint32_t reads_before = kbc.status_reads;
+            size_t seen_before = seen.size();
+            feed(c.trigger);
+            int trigger_seen = 0;
+            for (size_t i = seen_before; i < seen.size(); ++i) trigger_seen += seen[i] == c.trigger;
+
+            EXPECT_TRUE(kbc.lost.empty()) << "nothing written while the input buffer was full";
+            if (busy == FOREVER) {
+                EXPECT_TRUE(kbc.taken.empty());
+                EXPECT_LE(kbc.status_reads - reads_before, 2u * 65536) << "each wait gives up after 65,536 polls";
+            } else {
+                ASSERT_FALSE(kbc.taken.empty());
+                EXPECT_EQ(kbc.taken[0].byte, 0xEE);
+                EXPECT_GT(kbc.taken[0].after_reads - reads_before, busy) << "written once the buffer was empty";
+            }
+            EXPECT_EQ(trigger_seen, c.bios_sees_trigger);
+            if (c.scenario == GLOBAL_ACTION)
+                EXPECT_FALSE(res::driver_enabled());
+            else
+                EXPECT_EQ(current(), c.scenario == SWITCH_SWALLOWED ? 1 : 0);
+            if (c.scenario == SWITCH_SWALLOWED) feed(F1_UP);
+            if (c.scenario == GLOBAL_ACTION) feed({0x81, 0xAA});
+            clear_keys();
+            EXPECT_TRUE(feed({0x10, 0x90}));
+            EXPECT_EQ(keys(), std::vector<uint16_t>{c.q_after}) << "the keyboard goes on working";
+        }
+    }
+}
+
 struct Transliteration : Keyboard {
     void SetUp() override {
         Keyboard::SetUp();
@@ -672,6 +725,44 @@ TEST(EchoWait, EndsOnTheAnswerThatArrivedAfterTheCommand) {
         EXPECT_EQ(sim::pc().port_out, (std::vector<std::pair<uint16_t, uint8_t>>{{0x60, 0xEE}})) << c.what;
         EXPECT_EQ(polls, c.polls) << c.what;
         EXPECT_EQ(data_reads, c.data_reads) << c.what;
+    }
+}
+
+// The echo command against the simulated controller: it is written only once the input
+// buffer is empty, and the polls for that count towards the wait's 65,536.
+TEST(EchoWait, TheCommandWaitsForTheControllersInputBuffer) {
+    constexpr uint32_t FOREVER = sim::FakeKbc::FOREVER;
+    struct Case {
+        const char* what;
+        uint32_t busy;
+        bool keyboard_echoes;
+        bool sent;
+        uint32_t written_after;  // status reads before the command was written
+        uint32_t reads;          // status reads in all
+    };
+    const Case cases[] = {
+        {"an empty input buffer: one poll, then the answer", 0, true, true, 1, 2},
+        {"busy for 25 polls", 25, true, true, 26, 27},
+        {"busy, and no answer: 65,536 polls in all", 25, false, true, 26, 65536},
+        {"never empty: not written", FOREVER, true, false, 0, 65536},
+    };
+    for (const Case& c : cases) {
+        sim::FakeBios bios;
+        bios.install();
+        sim::FakeKbc kbc;
+        kbc.attach();
+        kbc.input_busy = c.busy;
+        kbc.keyboard_echoes = c.keyboard_echoes;
+        EXPECT_EQ(res::keyboard_echo(), c.sent) << c.what;
+        EXPECT_TRUE(kbc.lost.empty()) << c.what;
+        if (c.sent) {
+            ASSERT_EQ(kbc.taken.size(), 1u) << c.what;
+            EXPECT_EQ(kbc.taken[0].byte, 0xEE) << c.what;
+            EXPECT_EQ(kbc.taken[0].after_reads, c.written_after) << c.what;
+        } else {
+            EXPECT_TRUE(kbc.taken.empty()) << c.what;
+        }
+        EXPECT_EQ(kbc.status_reads, c.reads) << c.what;
     }
 }
 

@@ -21,6 +21,7 @@ void Pc::reset() {
     code.clear();
     port_in = [](uint16_t) -> uint8_t { return 0xFF; };
     port_out.clear();
+    port_write = nullptr;
     interrupts_enabled = true;
     next_handler_offset = 0x1000;
     rom.clear();
@@ -177,7 +178,10 @@ void copy_from_far(void* dst, uint16_t seg, uint16_t off, uint16_t n) {
 }
 
 uint8_t inb(uint16_t port) { return sim::pc().port_in(port); }
-void outb(uint16_t port, uint8_t v) { sim::pc().port_out.emplace_back(port, v); }
+void outb(uint16_t port, uint8_t v) {
+    sim::pc().port_out.emplace_back(port, v);
+    if (sim::pc().port_write) sim::pc().port_write(port, v);
+}
 void irq_disable() { sim::pc().interrupts_enabled = false; }
 void irq_enable() { sim::pc().interrupts_enabled = true; }
 

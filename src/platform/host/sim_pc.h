@@ -23,6 +23,8 @@ struct Pc {
     std::map<uint32_t, Handler> code;  // linear address of a handler -> its behaviour
     std::function<uint8_t(uint16_t)> port_in;
     std::vector<std::pair<uint16_t, uint8_t>> port_out;
+    // Called for every port write besides its record in port_out (a device model).
+    std::function<void(uint16_t, uint8_t)> port_write;
     bool interrupts_enabled = true;
     uint16_t psp = 0x0FF0;
     uint16_t next_handler_offset = 0;

@@ -88,18 +88,21 @@ void apply_settings() {
 }
 
 void led_refresh() {
-    ResidentState& s = rs();
-    keyboard_echo();
-    // All three recorded LED states differ from the lock states, so the BIOS sends them.
-    set_bda8(BDA_LEDS, uint8_t(((bda8(BDA_SHIFT) ^ 0x70) >> 4) & 7));
-    // The provoked INT 09h goes to our hook only, not to handlers installed after us.
-    uint32_t kept = get_vector(9);
-    uint32_t hook = uint32_t(self_segment()) << 16 | uint16_t(Entry::keyboard_hook);
-    set_vector(9, hook);
-    s.led_bypass = 1;
-    res_far_call(hook, 0, 0);
-    s.led_bypass = 0;
-    set_vector(9, kept);
+    // A controller that never took the echo command would not take the BIOS's LED command
+    // either, and the provoked INT 09h would hand the BIOS the byte still in port 60h (the
+    // key being handled) instead of the echo's answer: the refresh is given up.
+    if (keyboard_echo()) {
+        // All three recorded LED states differ from the lock states, so the BIOS sends them.
+        set_bda8(BDA_LEDS, uint8_t(((bda8(BDA_SHIFT) ^ 0x70) >> 4) & 7));
+        // The provoked INT 09h goes to our hook only, not to handlers installed after us.
+        uint32_t kept = get_vector(9);
+        uint32_t hook = uint32_t(self_segment()) << 16 | uint16_t(Entry::keyboard_hook);
+        set_vector(9, hook);
+        rs().led_bypass = 1;
+        res_far_call(hook, 0, 0);
+        rs().led_bypass = 0;
+        set_vector(9, kept);
+    }
     led_restore();
 }
 

@@ -230,17 +230,21 @@ void acknowledge() {
 // acknowledge 0xFA that some controllers (DOSBox's) give instead. Only a byte that arrived
 // after the command counts (output buffer full in the status port), so whatever the data
 // port still holds never ends the wait early; other bytes are read and passed over. At
-// most 65,536 polls when nothing answers.
-void keyboard_echo() {
-    out8(0x60, 0xEE);
+// most 65,536 polls in all, the wait for the controller to take the command included;
+// false when it never took it.
+bool keyboard_echo() {
     uint16_t n = 0;
-    while (poll_keyboard_output(n)) {
-        switch (in8(0x60)) {
-            case 0xEE:
-            case 0xFA: return;
+    bool sent = keyboard_write(0xEE, n);
+    if (sent) {
+        while (poll_keyboard_output(n)) {
+            switch (in8(0x60)) {
+                case 0xEE:
+                case 0xFA: return sent;
+            }
+            if (!n) break;
         }
-        if (!n) return;
     }
+    return sent;
 }
 
 uint16_t translate(uint16_t w, const uint8_t* table) {

@@ -67,6 +67,15 @@ inline bool poll_keyboard_output(uint16_t& n) {
     } while (n);
     return false;
 }
+// As the DOS build's LOOPNZ below: a poll, a count, a stop when the input buffer is empty.
+inline bool poll_keyboard_input(uint16_t& n) {
+    do {
+        bool full = in8(0x64) & 2;
+        --n;
+        if (!full) return true;
+    } while (n);
+    return false;
+}
 
 #else
 
@@ -143,6 +152,13 @@ inline bool poll_keyboard_output(uint16_t& n) {
     asm volatile("1: inb $0x64, %%al\n\ttestb $1, %%al\n\tloopz 1b" : "+c"(n), "=@ccnz"(full) : : "eax");
     return full;
 }
+// Polls the status port until the controller's input buffer is empty (bit 1 clear: true) or
+// n polls are done (0 = 65,536: false). IN, TEST and LOOPNZ.
+inline bool poll_keyboard_input(uint16_t& n) {
+    bool empty;
+    asm volatile("1: inb $0x64, %%al\n\ttestb $2, %%al\n\tloopnz 1b" : "+c"(n), "=@ccz"(empty) : : "eax");
+    return empty;
+}
 
 #endif
 
@@ -176,7 +192,17 @@ void led_refresh();
 void led_restore();
 
 // Keyboard side (keyboard.cpp, translit.cpp).
-void keyboard_echo();
+// Writes a byte for the keyboard to port 60h. A keyboard controller (8042) takes one only
+// while its input buffer is empty (status bit 1 clear): one written earlier is lost or
+// garbles the byte it holds. At most n polls (0 = 65,536), n left with the polls not made;
+// false when the controller never emptied it (the byte is not written).
+inline bool keyboard_write(uint8_t b, uint16_t& n) {
+    bool empty = poll_keyboard_input(n);
+    if (empty) out8(0x60, b);
+    return empty;
+}
+// The echo command and the wait for its answer; false when the command could not be sent.
+bool keyboard_echo();
 // Translates a keystroke word through a table (94 characters, case pairs, 0).
 uint16_t translate(uint16_t w, const uint8_t* table);
 void toggle_transliteration();
