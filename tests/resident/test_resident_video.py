@@ -184,5 +184,52 @@ class ResidentVideoTest(unittest.TestCase):
                              f"{STACK_MARGIN} bytes kept free for a real BIOS and other handlers")
 
 
+@on_machines(DOSBOX, DOSBOX_X)
+class NestedEntryOnAForeignStackTest(unittest.TestCase):
+    """NESTVID under the driver: every mode set and font load (the program's and the
+    driver's own) is held with interrupts on until a timer tick has come, and the tick
+    handler calls INT 10h AH=0Fh from a stack of its own; inside that call, once it has
+    reached the handler under the driver on the driver's stack, a second such call comes
+    from a second stack."""
+
+    @classmethod
+    def setUpClass(cls):
+        d = os.environ.get("RESIDENT_DOS_DIR")
+        lib = os.environ.get("VESK_LIBRARY_BIN")
+        if not d or not os.path.isfile(os.path.join(d, "NESTVID.COM")) or not lib:
+            raise unittest.SkipTest("NESTVID.COM or the library not built")
+        files = {n: os.path.join(d, n) for n in ("RESLOAD.EXE", "FONTCHK.COM", "NESTVID.COM")}
+        cls.result = run_dos(["NESTVID RESLOAD.EXE", "FONTCHK F.BIN"], files=files, timeout=60)
+        names = ("iterations", "bad_mode", "ticks", "inside", "bad_answer", "overwritten", "below",
+                 "not_below", "passed", "elsewhere", "second", "second_passed", "second_elsewhere",
+                 "segment")
+        cls.n = dict(zip(names, struct.unpack("<14H", cls.result.file("NESTVID.BIN"))))
+        print(f"\nNESTVID: {cls.n}")
+        cls.check = Check(cls.result.file("F.BIN"))
+        cls.fonts = library_fonts(lib)
+
+    def test_the_program_went_on_working(self):
+        self.assertNotEqual(self.n["segment"], 0, "the driver answered the installation check")
+        self.assertEqual(self.n["iterations"], 8)
+        self.assertEqual(self.n["bad_mode"], 0, "mode 3 after every call")
+        self.assertEqual(self.check.mode, 3)
+        self.assertEqual(self.check.height, 16)
+        self.assertEqual(self.check.generator(16), self.fonts[16], "the driver's font is loaded")
+
+    def test_the_timer_calls_came_inside_the_drivers_calls_and_were_answered(self):
+        self.assertGreaterEqual(self.n["inside"], 8, self.n)
+        self.assertEqual(self.n["bad_answer"], 0, "every AH=0Fh call answered mode 3, 80 columns")
+
+    def test_a_nested_entry_continues_below_the_live_frames(self):
+        self.assertEqual(self.n["overwritten"], 0,
+                         f"the frames above an interrupted stack pointer stay as they were: {self.n}")
+        self.assertGreater(self.n["below"], 0, self.n)
+        self.assertEqual((self.n["not_below"], self.n["elsewhere"]), (0, 0), self.n)
+
+    def test_without_room_a_nested_entry_is_passed_straight_on(self):
+        self.assertGreater(self.n["second"], 0, self.n)
+        self.assertEqual(self.n["second_passed"], self.n["second"], self.n)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2,9 +2,8 @@
 ; and the far-call operations, and the helpers through which the module calls out.
 ;
 ; Every entry saves what it changes (the entry SS:ESP, FS, GS, DS, ES and all 32-bit
-; registers), runs on the private stack inside the block (a nested entry, already on it,
-; continues below the current stack pointer instead of starting at the top again), clears
-; the direction flag, sets DS = ES = CS and FS = 0040h, and calls C++ (g++ -m16
+; registers), runs on the private stack inside the block, clears the direction flag, sets
+; DS = ES = CS and FS = 0040h, and calls C++ (g++ -m16
 ; -mregparm=3 -fcall-used-esi -fcall-used-edi: 32-bit near calls, first argument in EAX,
 ; result in AL; EBX and EBP are kept across calls, ESI and EDI are not).
 BITS 16
@@ -12,10 +11,20 @@ CPU 386
 
 STATE           equ 22                  ; ResidentState (resident/block.h)
 PREV_VIDEO      equ STATE + 0
+PREV_KEYBOARD   equ STATE + 4
 CALL_AFTER      equ 2                   ; res_video_entry: 2 and up, call, then res_video_after
 
 extern res_video_entry, res_video_after, res_keyboard_entry, res_operation_entry
-extern __stack_top
+extern __stack_top, __stack_low
+
+; A nested entry that arrives on a stack not ours starts this far below the stack pointer of
+; the call out in progress: room for the frames the called handler, the interrupt and the
+; interrupting program put on our stack before that program switched to its own.
+CALL_OUT_RESERVE equ 96
+; ... and only when it has this much below it: the deepest an entry has been measured to
+; go (216 bytes) and the frames of a real BIOS under it. Otherwise it goes straight to the
+; previous handler.
+NESTED_ROOM     equ 256
 
 section .text.entry progbits alloc exec nowrite align=1
     jmp near video_hook                 ; 0: INT 10h
@@ -28,9 +37,18 @@ section .text.entry progbits alloc exec nowrite align=1
 section .text.stubs progbits alloc exec nowrite align=1
 
 ; Called first by every entry, with interrupts off, so nothing can enter between the
-; stores and the pushes. Leaves on the private stack: the entry SS and ESP, FS, GS, a word
-; for the video entry, DS, ES and the PUSHAD registers (EDI lowest, at SP). Every
-; general register still holds the caller's value.
+; stores and the pushes. Leaves on the private stack, carry clear: the entry SS and ESP,
+; the live_sp of the entry it interrupted, FS, GS, a word for the video entry, DS, ES and
+; the PUSHAD registers (EDI lowest, at SP). Every general register still holds the
+; caller's value.
+; Where it starts: an entry already on the private stack (the BIOS or the mouse driver
+; calling INT 10h from inside our call, the keyboard interrupt while a chained BIOS call
+; has enabled interrupts, our own provoked INT 09h) continues below the stack pointer. On
+; any other stack it starts below live_sp, the stack pointer of the latest call out of the
+; entries in progress (a program that switched stacks in an interrupt handler and called
+; us, from inside such a call); with no entry in progress live_sp says the top. Without
+; the room for a whole entry there, it returns with carry set and nothing changed, and the
+; hook passes the call on.
 enter:
     pop word [cs:enter_return]
     mov [cs:entry_ss], ss
@@ -39,14 +57,18 @@ enter:
     mov ax, cs
     cmp ax, [cs:entry_ss]
     pop ax
-    je .nested
+    je .ours
     push cs
     pop ss
-    mov sp, __stack_top
-.nested:
+    mov sp, [cs:live_sp]
+    add sp, -CALL_OUT_RESERVE
+    cmp sp, __stack_low + NESTED_ROOM
+    jb no_room
+.ours:
     movzx esp, sp
     push word [cs:entry_ss]
     push dword [cs:entry_esp]
+    push word [cs:live_sp]
     push fs
     push gs
     push ax                             ; the video entry's word
@@ -64,9 +86,14 @@ setup:
     pop fs
     cld
     ret
+no_room:
+    lss esp, [cs:entry_esp]
+    stc
+    jmp [cs:enter_return]
 
-; The caller's registers back and the entry stack again; the flags are left alone (the
-; video entry's word goes into GS on its way, which the next pop replaces).
+; The caller's registers back, live_sp as the interrupted entry had it and the entry stack
+; again; the flags are left alone (the video entry's word goes into GS on its way, which
+; the next pop replaces).
 %macro LEAVE 0
     popad
     pop es
@@ -74,8 +101,18 @@ setup:
     pop gs
     pop gs
     pop fs
+    pop word [cs:live_sp]
     lss esp, [esp]
 %endmacro
+
+keyboard_hook:
+    call enter
+    jc .pass
+    call dword res_keyboard_entry
+    xor al, al
+    jmp short exit
+.pass:
+    jmp far [cs:PREV_KEYBOARD]
 
 ; INT 10h. res_video_entry (AX and DX = the caller's AX and BX) answers AL = 0: the
 ; installation check, BX = our segment and IRET; 1: leave through the previous handler
@@ -84,6 +121,7 @@ setup:
 ; (the caller's flags).
 video_hook:
     call enter
+    jc exit.chain
     mov edx, ebx
     call dword res_video_entry
     mov bp, sp
@@ -95,6 +133,7 @@ video_hook:
     jmp short exit
 .call:
     mov [bp+36], al                     ; the video entry's word
+    mov [live_sp], sp                   ; below the record: the call's frames lie lower still
     popad
     pop es
     pop ds
@@ -110,12 +149,6 @@ video_hook:
     xor al, al
     jmp short exit
 
-keyboard_hook:
-    call enter
-    call dword res_keyboard_entry
-    xor al, al
-    jmp short exit
-
 ; Operations: the table's call leaves the entry's offset + 3; the caller's flags go below
 ; the far return address, interrupts off. res_operation_entry (AL = the entry's offset)
 ; answers AL = 2: zero flag set, 3: clear.
@@ -124,6 +157,7 @@ operation_hook:
     pushf
     cli
     call enter
+    jc exit.op_set
     mov al, [operation]
     sub al, 3
     call dword res_operation_entry
@@ -166,6 +200,7 @@ res_video_call:
     mov edx, eax
     shr edx, 16
     les bp, [res_video_es_bp]
+    mov [live_sp], sp
     pushf
     call far [PREV_VIDEO]
     push ds
@@ -189,6 +224,7 @@ res_far_call:
     push eax
     xchg ax, dx
     mov bp, sp
+    mov [live_sp], sp
     pushf
     call far [bp]
     pop eax
@@ -199,8 +235,11 @@ res_far_call:
 section .data
 enter_return: dw 0
 operation:  dw 0
+entry_esp:  dd 0                        ; then entry_ss, for LSS
 entry_ss:   dw 0
-entry_esp:  dd 0
+; The stack pointer of the latest call out of the entries in progress (an entry gives back
+; the value it found): with none in progress the top, as seen through the reserve.
+live_sp:    dw __stack_top + CALL_OUT_RESERVE
 res_video_cx_dx: dd 0
 res_video_es_bp: dd 0
 
