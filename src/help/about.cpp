@@ -2,6 +2,7 @@
 // box.
 #include "help/info_screens.h"
 
+#include "data/version.h"
 #include "help/info_screen.h"
 #include "help/plasma.h"
 #include "platform/memory_map.h"
@@ -26,7 +27,7 @@ constexpr uint8_t TEXT_TOP = 17, TEXT_COL = 23;
 constexpr uint16_t BOX = 0x7000;  // attribute 0x70
 const char* const BOX_TEXT[] = {
     "Orlomir",
-    "version 1.37",
+    "version " VESK_VERSION,
     "Written by the Vesk developers. Free to use and share.",
 };
 

@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "data/settings_block.h"
+#include "data/version.h"
 #include "fonttools/font_test.h"
 #include "help/help_viewer.h"
 #include "help/info_screens.h"
@@ -33,7 +34,7 @@ namespace {
 // Install Driver: given by start-up, ends the program.
 void (*install_and_end)();
 
-constexpr char BOTTOM_LINE[] = " Orlomir  \xB3  Vesk 1.37: Cyrillic screen and keyboard driver for EGA/VGA";
+constexpr char BOTTOM_LINE[] = " Orlomir  \xB3  Vesk " VESK_VERSION ": Cyrillic screen and keyboard driver for EGA/VGA";
 constexpr DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
 
 constexpr uint8_t PALETTE[16] = {0x00, 0x38, 0x3B, 0x03, 0x04, 0x3E, 0x3F, 0x07,

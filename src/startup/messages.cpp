@@ -1,5 +1,7 @@
 // The console messages as rich text: banner, usage and the result boxes.
 #include "startup/console.h"
+
+#include "data/version.h"
 #include "startup/rich_text.h"
 
 namespace console {
@@ -47,7 +49,7 @@ constexpr void box(Sink& s, const char* text) {
 }
 
 constexpr void banner_text(Sink& s) {
-    const char* title = "Vesk 1.37: The Orlomir ";
+    const char* title = "Vesk " VESK_VERSION ": The Orlomir ";
     unsigned left = (rich::INTERIOR - rich::length(title)) / 2;
     s.attr(BANNER);
     s.blanks(rich::ROW);
