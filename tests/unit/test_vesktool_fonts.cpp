@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "vesktool/cpi_export.h"
 #include "vesktool_fixture.h"
 
 namespace {
@@ -544,6 +545,142 @@ TEST_F(CodePageTool, CodePageOptionsNeedACodePageFileAndNumbersInRange) {
         EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
     }
     EXPECT_EQ(now(), shipped);
+}
+
+// ---- code-page files written: export-cpi
+
+TEST_F(CodePageTool, ExportCpiWritesTheFirstFontOfEachHeightAsOneEgaEntry) {
+    // The shipped library has Vesk:8x08, Vesk:8x14, Vesk:8x16; a second 8x16 font behind
+    // them is not the first of its height.
+    ASSERT_EQ(tool({"add", "--name", "Later16", exe, put("l.fnt", other_upper_half(font16(), 16))}).status, 0);
+    std::string out = path("VESK.CPI");
+    Result r = tool({"export-cpi", exe, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_bytes(out), font_cpi({cp866()}));
+    EXPECT_EQ(r.out, "wrote " + out + ": code page 866, device EGA, 3 fonts (9805 bytes)\n"
+                     "  8x16 \"Vesk:8x16\"\n  8x14 \"Vesk:8x14\"\n  8x8 \"Vesk:8x08\"\n");
+    // vesktool's own import reads it back to the same glyphs.
+    restore();
+    ASSERT_EQ(tool({"add", exe, out}).status, 0);
+    expect_added({{"VESK_866_8x16", font16()}, {"VESK_866_8x14", font14()}, {"VESK_866_8x8", font8()}});
+}
+
+TEST_F(CodePageTool, ExportCpiTakesTheNamedFontsAndTheCodePageAndSaysWhatIsLeftOut) {
+    Bytes mine16 = other_upper_half(font16(), 16), mine8 = other_upper_half(font8(), 8);
+    ASSERT_EQ(tool({"add", "--name", "Mine16", exe, put("a.fnt", mine16)}).status, 0);
+    ASSERT_EQ(tool({"add", "--name", "Mine8", exe, put("b.fnt", mine8)}).status, 0);
+    struct Case {
+        std::vector<std::string> options;
+        CpiPage page;
+        const char* report;
+    } cases[] = {
+        {{"--font", "Mine16"}, {866, {{16, mine16}}},
+         "1 font (4161 bytes)\n  8x16 \"Mine16\"\n"
+         "  8x14 left out: no font of that height named with --font\n"
+         "  8x8 left out: no font of that height named with --font\n"},
+        {{"--font", "Mine8", "--codepage", "437", "--font", "Vesk:8x14"}, {437, {{14, font14()}, {8, mine8}}},
+         "2 fonts (5703 bytes)\n  8x16 left out: no font of that height named with --font\n"
+         "  8x14 \"Vesk:8x14\"\n  8x8 \"Mine8\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        std::string out = path("OUT.CPI");
+        std::vector<std::string> args = {"export-cpi", "--force", exe, out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Result r = tool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_bytes(out), font_cpi({c.page}));
+        EXPECT_EQ(r.out, "wrote " + out + ": code page " + std::to_string(c.page.number) + ", device EGA, " + c.report);
+    }
+    // A library without a height: that height is left out.
+    restore();
+    ASSERT_EQ(tool({"delete", exe, "Vesk:8x14"}).status, 0);
+    Result r = tool({"export-cpi", exe, path("TWO.CPI")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_bytes(path("TWO.CPI")), font_cpi({{866, {{16, font16()}, {8, font8()}}}}));
+    EXPECT_NE(r.out.find("  8x14 left out: " + exe + " has no 8x14 font\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CodePageTool, ExportCpiRefusesWhatNoCodePageFileCanHoldAndWritesNothing) {
+    ASSERT_EQ(tool({"add", "--name", "Ten", exe, put("t.fnt", raw_font(10))}).status, 0);
+    ASSERT_EQ(tool({"add", "--name", "Other16", exe, put("o.fnt", raw_font(16))}).status, 0);
+    Bytes before = now();
+    std::string out = path("OUT.CPI");
+    struct Case {
+        std::vector<std::string> options;
+        const char* phrase;
+    } cases[] = {
+        {{"--font", "Ten"}, "font \"Ten\" is 8x10; a code-page file takes fonts of 8x8, 8x14 and 8x16"},
+        {{"--font", "Vesk:Russian"}, "--font Vesk:Russian is the layout, not a font"},
+        {{"--font", "8x8 Help Font"}, "is the help font, not a font"},
+        {{"--font", "Vesk:8x16", "--font", "Other16"}, "fonts \"Vesk:8x16\" and \"Other16\" are both 8x16"},
+        {{"--font", "Nobody"}, "no object named \"Nobody\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        std::vector<std::string> args = {"export-cpi", exe, out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        expect_refused(tool(args), c.phrase, before);
+        EXPECT_FALSE(fs::exists(out));
+    }
+    // A library with none of the three heights.
+    for (const char* font : {"Vesk:8x08", "Vesk:8x14", "Vesk:8x16", "Other16"})
+        ASSERT_EQ(tool({"delete", exe, font}).status, 0);
+    before = now();
+    expect_refused(tool({"export-cpi", exe, out}), "has no font of 8x8, 8x14 or 8x16", before);
+    EXPECT_FALSE(fs::exists(out));
+    // An existing file stays unless --force; wrong code page numbers are usage errors.
+    restore();
+    Bytes old = {1, 2, 3};
+    put("OUT.CPI", old);
+    expect_refused(tool({"export-cpi", exe, out}), "exists already", shipped);
+    EXPECT_EQ(read_bytes(out), old);
+    for (const char* page : {"0", "65536", "cp866"}) {
+        Result r = tool({"export-cpi", exe, out, "--codepage", page});
+        EXPECT_EQ(r.status, 2) << page;
+        EXPECT_NE(r.err.find("--codepage takes a number from 1 to 65535"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_bytes(out), old);
+}
+
+// The check the writer makes before anything is written: a file cut anywhere or changed in
+// any part that the reader sees is not the file meant.
+TEST_F(CodePageTool, TheWrittenFileIsCheckedThroughTheReader) {
+    std::vector<vesktool::cpi::ExportFont> fonts = {{16, font16()}, {14, font14()}, {8, font8()}};
+    const Bytes good = vesktool::cpi::write_font_file(866, fonts);
+    EXPECT_EQ(vesktool::cpi::check_font_file(good, 866, fonts), "");
+    auto with = [&](auto change) {
+        Bytes b = good;
+        change(b);
+        return b;
+    };
+    // Entry at 0x19 (device name at 0x21, code page at 0x29), font data at 0x35, the 8x16
+    // font's header at 0x3B and its glyphs at 0x41, the 8x8 font's last glyph at the end.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* phrase;
+    } cases[] = {
+        {"cut in the header", Bytes(good.begin(), good.begin() + 22), "the reader refuses it"},
+        {"cut in the entry", Bytes(good.begin(), good.begin() + 0x30), "the reader refuses it"},
+        {"cut in the 8x14 glyphs", Bytes(good.begin(), good.begin() + 0x41 + 4096 + 100), "the reader refuses it"},
+        {"last byte cut", Bytes(good.begin(), good.end() - 1), "the reader refuses it"},
+        {"a glyph byte changed", with([](Bytes& b) { b[0x41 + 0x80 * 16 + 3] ^= 0x10; }),
+         "font 1 (8x16) reads back with other glyphs"},
+        {"the last glyph byte changed", with([](Bytes& b) { b.back() ^= 1; }), "font 3 (8x8) reads back with other glyphs"},
+        {"a height changed", with([](Bytes& b) { b[0x3B] = 15; }), "the reader refuses it"},
+        {"a width changed", with([](Bytes& b) { b[0x3C] = 9; }), "the reader refuses it"},
+        {"one font fewer", with([](Bytes& b) { put16(b, 0x37, 2); }), "it holds 2 fonts, not 3"},
+        {"another code page", with([](Bytes& b) { put16(b, 0x29, 437); }), "its entry is code page 437"},
+        {"another device", with([](Bytes& b) { b[0x21] = 'L'; }), "of device \"LGA\""},
+        {"a printer entry", with([](Bytes& b) { put16(b, 0x1F, 2); }), "its entry is code page 866"},
+        {"a DRFONT tag", with([](Bytes& b) { std::memcpy(b.data(), "\x7F" "DRFONT ", 8); }), "the reader refuses it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why = vesktool::cpi::check_font_file(c.bytes, 866, fonts);
+        EXPECT_NE(why.find(c.phrase), std::string::npos) << why;
+    }
 }
 
 // ---- pictures

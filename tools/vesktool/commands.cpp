@@ -11,6 +11,7 @@
 #include "kbdtools/key_names.h"
 #include "mklib/help_text.h"
 #include "psf/psf.h"
+#include "vesktool/cpi_export.h"
 #include "vesktool/files.h"
 #include "vesktool/gzip.h"
 #include "vesktool/layout_import.h"
@@ -30,6 +31,7 @@ const char* const USAGE =
     "  list FILE                      objects of the library and the settings\n"
     "  extract FILE OBJECT OUT        write a font as .fnt, a layout as .kbd\n"
     "  export FILE OBJECT OUT.psf     write a font as a PSF console font\n"
+    "  export-cpi FILE OUT.CPI        write the 8x8, 8x14, 8x16 fonts as a DOS code-page file\n"
     "  show FILE OBJECT --png OUT.png draw a font's glyph table or a layout's keyboard\n"
     "  add FILE IN                    add a .fnt, .kbd, PSF or code-page (.cpi) file\n"
     "  add-layout FILE LAYOUT[(VARIANT)]  add a layout of the X keyboard database\n"
@@ -45,7 +47,8 @@ const char* const USAGE =
 
 struct Context {
     std::vector<std::string> args;
-    std::map<std::string, std::string> opts;
+    std::map<std::string, std::string> opts;             // the last value of each option
+    std::map<std::string, std::vector<std::string>> all;  // every value of each option, in order
     std::ostream& out;
     std::ostream& err;
     ProgramFile program;
@@ -417,6 +420,74 @@ int cmd_export(Context& c) {
     return EXIT_OK;
 }
 
+// The fonts of a code-page file, largest first as DOS files keep them: the first font of
+// each height in library order, or the fonts named with --font.
+constexpr uint16_t CPI_HEIGHTS[] = {16, 14, 8};
+
+int cpi_slot(uint16_t height) {
+    for (int s = 0; s < 3; ++s)
+        if (CPI_HEIGHTS[s] == height) return s;
+    return -1;
+}
+
+int cmd_export_cpi(Context& c) {
+    Number page = option_number(c, "--codepage", 1, 65535);
+    if (!page.ok) return EXIT_USAGE;
+    uint16_t code_page = uint16_t(page.value < 0 ? 866 : page.value);
+    if (!open_program(c)) return EXIT_REFUSED;
+    const std::vector<Object>& objs = c.program.objects();
+    const Object* chosen[3] = {};
+    bool named = c.all.count("--font");
+    if (named) {
+        for (const std::string& what : c.all["--font"]) {
+            Lookup l = find_object(c, what);
+            if (!l.ok) return EXIT_REFUSED;
+            const Object& o = objs[l.index];
+            if (o.type() != lib::KIND_FONT)
+                return c.refuse("--font " + what + " is the " + kind_name(o.type()) + ", not a font");
+            int s = cpi_slot(o.font_height());
+            if (s < 0)
+                return c.refuse("font " + quoted(o) + " is 8x" + std::to_string(o.font_height()) +
+                                "; a code-page file takes fonts of 8x8, 8x14 and 8x16");
+            if (chosen[s] && chosen[s] != &o)
+                return c.refuse("fonts " + quoted(*chosen[s]) + " and " + quoted(o) + " are both 8x" +
+                                std::to_string(o.font_height()) + "; name one font of each height");
+            chosen[s] = &o;
+        }
+    } else {
+        for (const Object& o : objs) {
+            int s = o.type() == lib::KIND_FONT ? cpi_slot(o.font_height()) : -1;
+            if (s >= 0 && !chosen[s]) chosen[s] = &o;
+        }
+    }
+    std::vector<cpi::ExportFont> fonts;
+    std::string report;
+    for (int s = 0; s < 3; ++s) {
+        std::string size = "8x" + std::to_string(CPI_HEIGHTS[s]);
+        if (!chosen[s]) {
+            report += "  " + size + " left out: " +
+                      (named ? "no font of that height named with --font" : c.file() + " has no " + size + " font") +
+                      "\n";
+            continue;
+        }
+        const Object& o = *chosen[s];
+        fonts.push_back({uint8_t(CPI_HEIGHTS[s]), Bytes(o.payload.begin() + lib::FONT_HEADER, o.payload.end())});
+        report += "  " + size + " " + quoted(o) + "\n";
+    }
+    if (fonts.empty())
+        return c.refuse(c.file() + " has no font of 8x8, 8x14 or 8x16; a code-page file holds only those heights");
+    const std::string& target = c.args[1];
+    Bytes out = cpi::write_font_file(code_page, fonts);
+    std::string damage = cpi::check_font_file(out, code_page, fonts);
+    if (!damage.empty()) return c.refuse(target + ": not written, the code-page file made would be damaged: " + damage);
+    WriteResult w = write_file_safely(target, out, c.opts.count("--force"));
+    if (!w.ok) return c.refuse(w.error);
+    c.out << "wrote " << target << ": code page " << code_page << ", device EGA, " << fonts.size()
+          << (fonts.size() == 1 ? " font" : " fonts") << " (" << out.size() << " bytes)\n"
+          << report;
+    return EXIT_OK;
+}
+
 // The font of the picture's texts: the first 8x16 font, else the help font, else any font.
 const Object* text_font(const ProgramFile& p) {
     const Object* help = nullptr;
@@ -653,6 +724,16 @@ const std::vector<Command>& commands() {
          "table of the characters of code page 866 that the glyphs stand for. \"vesktool add\"\n"
          "takes the file back unchanged. An existing OUT is only replaced with --force.\n",
          cmd_export},
+        {"export-cpi", 2, {"--force"}, {"--codepage", "--font"},
+         "usage: vesktool export-cpi [--codepage N] [--font FONT]... [--force] FILE OUT.CPI\n"
+         "Writes the fonts of 8x16, 8x14 and 8x8 as a DOS code-page information file (FONT\n"
+         "layout) with one screen entry, device \"EGA\", for code page N (default 866), as\n"
+         "DOS display drivers and DOSBox's KEYB read it (KEYB RU 866 OUT.CPI). The fonts are\n"
+         "the first of each height in the library, or those named with --font (one of each\n"
+         "height at most); a height without a font is left out, and the command says so.\n"
+         "The file is read back and compared before it is written. An existing OUT.CPI is\n"
+         "only replaced with --force.\n",
+         cmd_export_cpi},
         {"show", 2, {"--force"}, {"--png", "--font"},
          "usage: vesktool show [--force] FILE OBJECT --png OUT.png [--font FONT]\n"
          "Draws an object into a PNG picture:\n"
@@ -771,7 +852,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (args[0] == c.name) cmd = &c;
     if (!cmd) return usage_error(err, "no command \"" + args[0] + "\"; vesktool --help lists them");
 
-    Context c{{}, {}, out, err, {}};
+    Context c{{}, {}, {}, out, err, {}};
     bool options_end = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -787,6 +868,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 if (a == v) {
                     if (i + 1 == args.size()) return usage_error(err, a + " needs a value");
                     c.opts[a] = args[++i];
+                    c.all[a].push_back(args[i]);
                     known = true;
                 }
             // Values such as "--" for NumLock State or key names are positional.
