@@ -99,7 +99,7 @@ def lsm(version, date):
         ("Title", "Vesk"),
         ("Version", version),
         ("Entered-date", "%04d-%02d-%02d" % date),
-        ("Description", "Cyrillic screen and keyboard driver for EGA/VGA, with an editor"),
+        ("Description", "Cyrillic screen and keyboard driver for EGA/VGA, with an editor; needs a 386"),
         ("Keywords", "cyrillic, russian, ukrainian, keyboard, font, driver, cp866"),
         ("Author", "The Vesk developers"),
         ("Maintained-by", "The Vesk developers"),
