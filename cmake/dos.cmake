@@ -46,17 +46,29 @@ endforeach()
 add_custom_target(vesk_dos_asm DEPENDS ${VESK_ASM_OBJS})
 
 set(VESK_LD_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/vesk.ld)
+# The overlays are declared once (src/platform/overlay_table.h); vesk.ld includes the
+# fragments written from it, found through -L (given before -T). Every link with vesk.ld depends on them.
+set(VESK_OVERLAY_TABLE ${CMAKE_SOURCE_DIR}/src/platform/overlay_table.h)
+set(VESK_LD_FRAGMENT_DIR ${CMAKE_BINARY_DIR}/dos/ld)
+set(VESK_LD_FRAGMENTS ${VESK_LD_FRAGMENT_DIR}/overlay_exclude.ld ${VESK_LD_FRAGMENT_DIR}/overlay_sections.ld
+    ${VESK_LD_FRAGMENT_DIR}/overlay_checks.ld)
+add_custom_command(OUTPUT ${VESK_LD_FRAGMENTS}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/overlay_script.py ${VESK_OVERLAY_TABLE}
+          --src ${CMAKE_SOURCE_DIR}/src --out ${VESK_LD_FRAGMENT_DIR}
+  DEPENDS ${VESK_OVERLAY_TABLE} ${CMAKE_SOURCE_DIR}/tools/overlay_script.py
+  COMMENT "Linker script fragments of the overlay table")
+add_custom_target(vesk_ld_fragments DEPENDS ${VESK_LD_FRAGMENTS})
 set(VESK_ELF ${CMAKE_BINARY_DIR}/dos/vesk.elf)
 set(VESK_IMG ${CMAKE_BINARY_DIR}/dos/vesk.img)
 set(VESK_MAP ${CMAKE_BINARY_DIR}/dos/vesk.map)
 set(VESK_EXE ${CMAKE_BINARY_DIR}/VESK.EXE)
 
 add_custom_command(OUTPUT ${VESK_ELF} ${VESK_MAP}
-  COMMAND ${LD_PROGRAM} -m elf_i386 --no-check-sections --gc-sections --emit-relocs -T ${VESK_LD_SCRIPT}
-          -Map ${VESK_MAP} -o ${VESK_ELF} ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs>
+  COMMAND ${LD_PROGRAM} -m elf_i386 --no-check-sections --gc-sections --emit-relocs
+          -L ${VESK_LD_FRAGMENT_DIR} -T ${VESK_LD_SCRIPT} -Map ${VESK_MAP} -o ${VESK_ELF} ${VESK_ASM_OBJS} $<TARGET_OBJECTS:vesk_dos_objs>
   # Nothing may enter an overlay but through a gate (the relocations kept by --emit-relocs).
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_overlays.py --elf ${VESK_ELF} --map ${VESK_MAP}
-  DEPENDS ${VESK_ASM_OBJS} vesk_dos_objs $<TARGET_OBJECTS:vesk_dos_objs> ${VESK_LD_SCRIPT}
+  DEPENDS ${VESK_ASM_OBJS} vesk_dos_objs $<TARGET_OBJECTS:vesk_dos_objs> ${VESK_LD_SCRIPT} ${VESK_LD_FRAGMENTS}
           ${CMAKE_SOURCE_DIR}/tools/check_overlays.py
   COMMAND_EXPAND_LISTS
   COMMENT "Linking the DOS load module")

@@ -8,14 +8,12 @@
 
 namespace overlay {
 
+// NONE, then one id per overlay of the table, in its order.
 enum Id : uint8_t {
     NONE,
-    INFO,   // the About, Greetz and Thanx screens
-    FILES,    // the file selector and the selectors' Load and Save dialogs
-    INSTALL,  // installing and removing the driver
-    KBD,      // the Keyboard Editor and the State Window dialog
-    FONT_EDITOR,  // the Font Editor
-    FONT_SCALE,   // the Scale Font dialog and the Font Test windows
+#define VESK_OVERLAY(id, section, what, files) id,
+#include "platform/overlay_table.h"
+#undef VESK_OVERLAY
 };
 
 // Puts overlay `id` into the region for the object's life, and what was there before back

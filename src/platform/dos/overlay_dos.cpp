@@ -1,12 +1,14 @@
-// Overlays in the DOS build: the region and the load images are linker symbols (vesk.ld).
+// Overlays in the DOS build: the region and the load images are linker symbols (vesk.ld and
+// the fragments the build writes from overlay_table.h).
 #include "platform/overlay.h"
 
 #include "platform/memory_map.h"
 #include "platform/platform.h"
 
-extern "C" char __overlay_region[], __ov_info_lma[], __ov_info_size[], __ov_files_lma[],
-    __ov_files_size[], __ov_install_lma[], __ov_install_size[], __ov_kbd_lma[], __ov_kbd_size[],
-    __ov_editor_lma[], __ov_editor_size[], __ov_scale_lma[], __ov_scale_size[], OVERLAY_REGION_SIZE[];
+extern "C" char __overlay_region[], OVERLAY_REGION_SIZE[];
+#define VESK_OVERLAY(id, section, what, files) extern "C" char __ov_##section##_lma[], __ov_##section##_size[];
+#include "platform/overlay_table.h"
+#undef VESK_OVERLAY
 
 namespace overlay {
 
@@ -23,12 +25,10 @@ struct Image {
     const char* size;
 };
 const Image images[] = {{nullptr, nullptr},
-                         {__ov_info_lma, __ov_info_size},
-                         {__ov_files_lma, __ov_files_size},
-                         {__ov_install_lma, __ov_install_size},
-                         {__ov_kbd_lma, __ov_kbd_size},
-                         {__ov_editor_lma, __ov_editor_size},
-                         {__ov_scale_lma, __ov_scale_size}};
+#define VESK_OVERLAY(id, section, what, files) {__ov_##section##_lma, __ov_##section##_size},
+#include "platform/overlay_table.h"
+#undef VESK_OVERLAY
+};
 
 void load(Id id) {
     if (id == NONE || id == loaded) return;
