@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Fails when a source file under src/ includes a header of a higher layer.
 
-Layers, lowest first; a folder may include its own layer and every layer below it. A
-folder that the table does not name is an error as well, so a new subsystem is placed in
-the order before its first include is checked. docs/architecture.md explains the order.
+Layers, lowest first. Within a layer the folders are in order too: a folder may include its
+own folder, the folders named before it in its layer and every layer below. Folders that
+name each other are peers, written together as a tuple (one place in the order). A folder
+that the table does not name is an error as well, so a new subsystem is placed in the order
+before its first include is checked. docs/architecture.md explains the order.
 """
 import argparse
 import pathlib
@@ -11,15 +13,38 @@ import re
 import sys
 
 LAYERS = [
-    ("platform",),
-    ("library", "data"),
-    ("resident", "install"),
-    ("ui",),
-    ("selectors", "fonttools", "kbdtools", "dostables", "macros", "help"),
-    ("shell",),
-    ("startup",),
+    ["platform"],
+    [("library", "data")],  # peers: the record formats and the shipped data use each other
+    ["resident", "install"],
+    ["ui"],
+    # The environment's subsystems: the font tools use the selectors' tables and the help
+    # viewer; the Keyboard Editor's Test button opens a font tool.
+    ["dostables", "macros", "help", "selectors", "fonttools", "kbdtools"],
+    ["shell"],
+    ["startup"],
 ]
-RANK = {folder: n for n, folders in enumerate(LAYERS) for folder in folders}
+
+
+def ranks(layers):
+    """folder -> (layer, place in its layer), both from 0"""
+    out = {}
+    for n, layer in enumerate(layers):
+        for place, entry in enumerate(layer):
+            for folder in (entry if isinstance(entry, tuple) else (entry,)):
+                out[folder] = (n, place)
+    return out
+
+
+RANK = ranks(LAYERS)
+
+
+def where(folder):
+    n, place = RANK[folder]
+    if len(LAYERS[n]) == 1:
+        return f"layer {n + 1}"
+    return f"layer {n + 1}, place {place + 1}"
+
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]*"', re.M)
 SUFFIXES = {".h", ".cpp"}
 
@@ -41,8 +66,8 @@ def check(src):
             if target not in RANK:
                 faults.append(f"{rel}:{line}: includes from '{target}', which is in no layer")
             elif RANK[target] > RANK[own]:
-                faults.append(f"{rel}:{line}: '{own}' (layer {RANK[own] + 1}) includes "
-                              f"'{m.group(0).split(chr(34))[1]}' of '{target}' (layer {RANK[target] + 1})")
+                faults.append(f"{rel}:{line}: '{own}' ({where(own)}) includes "
+                              f"'{m.group(0).split(chr(34))[1]}' of '{target}' ({where(target)})")
     return faults
 
 

@@ -3,10 +3,10 @@
 #include "fonttools/font_test.h"
 
 #include "data/panel_ids.h"
-#include "install/image_builder.h"
 #include "library/format.h"
 #include "platform/bios_data.h"
 #include "resident/translate.h"
+#include "resident/translation_table.h"
 #include "selectors/objects.h"
 #include "selectors/selector.h"
 #include "ui/dialog.h"
@@ -25,7 +25,7 @@ constexpr uint16_t LINE_LENGTH = 128;
 
 char buffer[LINE_LENGTH];
 InputLine line = {0, 0, 2, 3, buffer, 46, LINE_LENGTH, 0, 0};
-uint8_t table[install::MAX_TABLE];
+uint8_t table[res::MAX_TABLE];
 bool through_layout;  // Font Test (else BIOS Font Test)
 bool translating;     // the layout is not all blanks
 
@@ -34,7 +34,7 @@ void load_table() {
     uint8_t body[lib::LAYOUT_BODY];
     selectors::layout_body(*selectors::keyboards.cursor, body);
     uint8_t non_blank;
-    install::build_translation_table(body, table, non_blank);
+    res::build_translation_table(body, table, non_blank);
     translating = non_blank != 0;
 }
 

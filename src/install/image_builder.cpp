@@ -7,6 +7,7 @@
 #include "library/store.h"
 #include "resident/block.h"
 #include "resident/layout_settings.h"
+#include "resident/translation_table.h"
 
 namespace install {
 
@@ -102,8 +103,8 @@ uint32_t build_resident_image(uint16_t e) {
 
         // Built on our own stack: a duplicate or blank candidate never touches the block,
         // whose end may lie right behind this record.
-        uint8_t table[MAX_TABLE], non_blank;
-        uint16_t table_size = build_translation_table(body, table, non_blank);
+        uint8_t table[res::MAX_TABLE], non_blank;
+        uint16_t table_size = res::build_translation_table(body, table, non_blank);
         rec.table = 0;
         if (non_blank) {
             for (uint16_t s = slot; s != first_slot && !rec.table;) {

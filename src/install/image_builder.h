@@ -3,8 +3,6 @@
 #pragma once
 #include <stdint.h>
 
-#include "install/translation_table.h"
-
 namespace install {
 
 // Builds the image at E:0008 (E = the block's MCB segment; the module's code lands at

@@ -13,6 +13,7 @@
 #include "platform/memory_map.h"
 #include "platform/services.h"
 #include "resident/block.h"
+#include "resident/translation_table.h"
 
 namespace install {
 
@@ -49,7 +50,7 @@ bool in_block(FarAddr v, uint32_t first, uint32_t end) {
 uint16_t image_bound_paras() {
     const ModuleImage& m = module_image;
     uint32_t bytes = 16 + uint32_t(m.front_size) + m.stack_size + m.tail_size + 64;
-    bytes += uint32_t(MAX_OBJECTS) * (6 + sizeof(res::LayoutRecord) + MAX_TABLE);
+    bytes += uint32_t(MAX_OBJECTS) * (6 + sizeof(res::LayoutRecord) + res::MAX_TABLE);
     bytes += (lib::library_end() - lib::store_start()) + 2;
     return uint16_t((bytes + 15) / 16);
 }

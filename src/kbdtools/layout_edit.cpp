@@ -1,7 +1,7 @@
 // Keyboard Editor operations on layout bodies, free of the screen.
 #include "kbdtools/layout_edit.h"
 
-#include "install/translation_table.h"
+#include "resident/translation_table.h"
 
 namespace kbdtools {
 
@@ -39,10 +39,10 @@ uint8_t key_left(uint8_t index) { return index == 0 ? uint8_t(KEY_COUNT - 1) : u
 uint8_t key_right(uint8_t index) { return index == KEY_COUNT - 1 ? uint8_t(0) : uint8_t(index + 1); }
 
 uint8_t changed_case(uint8_t a, const uint8_t upcase[0x80]) {
-    uint8_t u = install::upper_case(a, upcase);
+    uint8_t u = res::upper_case(a, upcase);
     if (u != a) return u;
     for (uint16_t b = 0; b < 0x100; ++b)
-        if (b != a && install::upper_case(uint8_t(b), upcase) == a) return uint8_t(b);
+        if (b != a && res::upper_case(uint8_t(b), upcase) == a) return uint8_t(b);
     return a;
 }
 

@@ -1,7 +1,7 @@
-// The windows of other subsystems that the selectors' buttons and keys open. This is the one
-// place where they connect: a subsystem puts its entry routine into tool_links.cpp once it
-// exists. A null entry leaves its button disabled and its keys doing nothing, so nothing is
-// offered that is not there.
+// The windows of other subsystems that the selectors' buttons and keys open. The shell fills
+// the record (shell/tool_links.cpp), so the selectors include none of those subsystems: a
+// subsystem's entry routine goes there once it exists. A null entry leaves its button
+// disabled and its keys doing nothing, so nothing is offered that is not there.
 #pragma once
 #include <stdint.h>
 

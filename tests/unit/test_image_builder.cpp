@@ -12,6 +12,7 @@
 #include "install/module_image.h"
 #include "library/store.h"
 #include "platform/host/sim_pc.h"
+#include "resident/translation_table.h"
 #include "platform/memory_map.h"
 #include "resident/block.h"
 #include "shipped_library.h"
@@ -160,7 +161,7 @@ TEST_F(Builder, ShippedLibraryInDocumentedOrder) {
         EXPECT_EQ(table, rec + 21) << "own table right behind the record";
         // The 94 characters: the layout's character where the US keyboard has k.
         for (uint8_t k = 0x21; k <= 0x7E; ++k)
-            EXPECT_EQ(mem(table + k - 0x21), bodies[i]->body.bytes[install::us_key_index(k)]) << "char " << int(k);
+            EXPECT_EQ(mem(table + k - 0x21), bodies[i]->body.bytes[res::us_key_index(k)]) << "char " << int(k);
         EXPECT_EQ(bytes(table + 94, uint32_t(layouts[i].pairs.size() + 1)),
                   [&] { auto v = layouts[i].pairs; v.push_back(0); return v; }());
         pos = uint16_t(table + 94 + layouts[i].pairs.size() + 1 - gl(G, 0));
@@ -193,7 +194,7 @@ TEST_F(Builder, UsKeyIndexExamples) {
         char ch;
         uint8_t index;
     } cases[] = {{'!', 0x36}, {'1', 0x01}, {'A', 0x52}, {'a', 0x1D}, {'~', 0x5D}, {'/', 0x34}, {'?', 0x69}, {'\\', 0x2A}};
-    for (auto c : cases) EXPECT_EQ(install::us_key_index(uint8_t(c.ch)), c.index) << c.ch;
+    for (auto c : cases) EXPECT_EQ(res::us_key_index(uint8_t(c.ch)), c.index) << c.ch;
 }
 
 TEST_F(Builder, NoMarkedLayout) {

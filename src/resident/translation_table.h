@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-namespace install {
+namespace res {
 
 // The upper-case form: a to z, and codes from 0x80 through the DOS upper-case table
 // (entry k for code 0x80 + k); the rest unchanged.
@@ -16,4 +16,4 @@ uint8_t us_key_index(uint8_t ch);
 constexpr uint16_t MAX_TABLE = 94 + 2 * 21 + 1;
 uint16_t build_translation_table(const uint8_t body[106], uint8_t out[MAX_TABLE], uint8_t& non_blank);
 
-}  // namespace install
+}  // namespace res

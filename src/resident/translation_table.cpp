@@ -1,11 +1,12 @@
 // The translation table of a layout: its characters by US key, and the case pairs that
-// Caps Lock swaps. The image builder and the Font Test window both derive it.
-#include "install/translation_table.h"
+// Caps Lock swaps. The image builder and the Font Test window both derive it; the Keyboard
+// Editor uses its upper-case form.
+#include "resident/translation_table.h"
 
 #include "data/settings_block.h"
 #include "resident/block.h"
 
-namespace install {
+namespace res {
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr char US_SHIFT[] = "\0" "!@#$%^&*()_+" "\0\0" "QWERTYUIOP{}" "\0\0" "AS
 static_assert(sizeof US_PLAIN == lib::LAYOUT_HALF + 1 && sizeof US_SHIFT == lib::LAYOUT_HALF + 1);
 
 struct UsIndex {
-    uint8_t of[res::TABLE_CHARS];
+    uint8_t of[TABLE_CHARS];
 };
 constexpr UsIndex make_us_index() {
     UsIndex t{};
@@ -49,7 +50,7 @@ uint16_t build_translation_table(const uint8_t body[lib::LAYOUT_BODY], uint8_t o
         out[k - 0x21] = c;
         if (c != ' ') ++non_blank;
     }
-    uint16_t n = res::TABLE_CHARS;
+    uint16_t n = TABLE_CHARS;
     for (uint8_t k = 0x21; k <= 0x7E; ++k) {
         uint8_t p = us_key_index(k);
         if (p >= lib::LAYOUT_HALF || latin_letter(k)) continue;
@@ -63,4 +64,4 @@ uint16_t build_translation_table(const uint8_t body[lib::LAYOUT_BODY], uint8_t o
     return n;
 }
 
-}  // namespace install
+}  // namespace res

@@ -1,4 +1,5 @@
-// The other subsystems' windows behind the selectors' buttons.
+// The other subsystems' windows behind the selectors' buttons: wired here, above the
+// subsystems, so that the selectors never include the tools that include them.
 #include "selectors/tool_links.h"
 
 #include "fonttools/font_tools.h"
