@@ -19,11 +19,12 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "dos"))
+from deadline import Deadline  # noqa: E402
 from dosbox import DosError, Screen, run_dos  # noqa: E402
 from envscript import SNAP, VGA, key, run_environment  # noqa: E402
 from vgaimage import VgaState, ansi_text, plain_text, render, write_png  # noqa: E402
 
-TIMEOUT = 60
+TIMEOUT = 60   # seconds for both runs together (scaled, see tests/dos/deadline.py)
 KEY_NAMES = ("a letter or digit, alt+LETTER, f1-f10, up, down, left, right, enter, esc, tab, "
              "space, backspace, home, end, pgup, pgdn, ins, del, ctrl+f2, ctrl+pgup, ctrl+pgdn")
 
@@ -54,9 +55,10 @@ def parse(argv):
 def run(opts):
     """(Screen, VgaState, note) of the run."""
     line = " ".join(["VESK"] + opts.args)
+    deadline = Deadline(TIMEOUT, "the headless run")
     shots, r = run_environment(opts.script + [SNAP, VGA], opts.exe, with_result=True,
                                commands=[line, "SCRDUMP OUT.BIN", "VGADUMP OUT.VGA"],
-                               timeout=TIMEOUT)
+                               deadline=deadline)
     log = r.log
     if shots:
         return shots[-1], VgaState(r.file("VGA00.BIN")), None, log
@@ -67,7 +69,7 @@ def run(opts):
     # No environment: the command line ends with a console message. Shown from a run of
     # the program file as it is, with nothing resident before it.
     r = run_dos([line, "SCRDUMP OUT.BIN", "VGADUMP OUT.VGA"], files={"VESK.EXE": opts.exe},
-                timeout=TIMEOUT)
+                deadline=deadline)
     return Screen(r.file("OUT.BIN")), VgaState(r.file("OUT.VGA")), None, log + r.log
 
 

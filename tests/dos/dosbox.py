@@ -10,6 +10,7 @@ import time
 import unittest
 
 import machines
+from deadline import Deadline
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE_SOURCES = os.path.join(HERE, "probes")
@@ -250,14 +251,15 @@ def _unprivileged(root):
 
 def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=False,
             xms=True, core="normal", cycles="max", timeout=60, cls=True, conf=None,
-            host_read_only=(), _dumps=()):
+            host_read_only=(), _dumps=(), deadline=None):
     """Runs DOS commands in a fresh headless DOSBox with a temporary directory as C:.
 
     files: {DOS name: bytes or host path} put on C: next to the probes (*.COM).
     host_read_only: names of files on C: that the host makes read-only (DOSBox then cannot
     open them for writing, although it reports them with normal attributes).
     Returns a DosResult; raises DosError when DOSBox does not exit within timeout
-    seconds. DOSBox's exit status is always 0, so judge a run by the files it wrote.
+    seconds (scaled, see deadline.py; deadline: a Deadline to use instead, for several runs
+    under one limit). DOSBox's exit status is always 0, so judge a run by the files it wrote.
     Set VESK_KEEP_DOS=1 to keep the temporary directory for inspection.
     The run is on the machine the running test class names (see machines.py).
     """
@@ -268,7 +270,8 @@ def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=F
             raise DosError("host_read_only needs DOSBox 0.74")
         return dosboxx.run_dos(commands, files=files, machine=machine, memsize=memsize, umb=umb,
                                ems=ems, xms=xms, core=core, cycles=cycles, timeout=timeout,
-                               cls=cls, conf=conf, _dumps=_dumps)
+                               cls=cls, conf=conf, _dumps=_dumps, deadline=deadline)
+    deadline = deadline or Deadline(timeout, "DOSBox run")
     root = tempfile.mkdtemp(prefix="vesk-dos-")
     keep = os.environ.get("VESK_KEEP_DOS") == "1"
     try:
@@ -293,12 +296,12 @@ def run_dos(commands, files=None, machine="svga_s3", memsize=16, umb=True, ems=F
                                     stdout=log, stderr=subprocess.STDOUT,
                                     start_new_session=True, preexec_fn=die_with_parent)
             try:
-                proc.wait(timeout=timeout)
+                proc.wait(timeout=max(deadline.left(), 0))
             except subprocess.TimeoutExpired:
                 stop_process(proc)
                 with open(log_path, "rb") as f:
                     text = f.read().decode(errors="replace")
-                raise DosError(f"DOSBox did not exit within {timeout} s\n"
+                raise DosError(f"DOSBox did not exit within {deadline.limit_text()}\n"
                                f"--- dosbox.conf ---\n{conf_text}--- log ---\n{text}")
         elapsed = time.monotonic() - start
         with open(log_path, "rb") as f:

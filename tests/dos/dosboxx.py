@@ -24,11 +24,16 @@ import time
 import unittest
 
 import dosbox
+from deadline import Deadline
 from dosbox import DosError, DosResult
 
 RUNNER = os.path.join(dosbox.HERE, "..", "dosx", "run.js")
 END_MARKER = "ZZDOSXND.TXT"
 DEFAULT_GAP = 0.03
+# Seconds the runner is given to end, and to copy drive C: back for a failure's report, once
+# the run's deadline has passed.
+CLOSE_GRACE = 3
+REPORT_GRACE = 5
 
 # sendKeyEvent's key codes (js-dos's, GLFW's numbering) for the X keysym names the keyboard
 # tests use, so one list of key actions serves both machines.
@@ -89,18 +94,24 @@ def key_events(action):
     return [(True, c) for c in codes] + [(False, c) for c in reversed(codes)]
 
 
+_RAN_OUT = object()   # the runner's answer when its wait ran out
+
+
 class Session:
     """One DOSBox-X run with a temporary folder as C:; used as a context manager.
 
     wait_file, send, hold, finished and finish work as keyboard.KeyboardSession's; every
-    wait is bounded by the session's deadline (timeout seconds from the start)."""
+    wait is derived from the session's deadline (timeout seconds from the start, scaled, see
+    deadline.py; or the Deadline given): the runner's own waits are given what is left of it
+    less a margin, and a wait that ends unanswered reports the deadline's message."""
 
-    def __init__(self, commands, files=None, timeout=60, gap=DEFAULT_GAP, **dos_options):
+    def __init__(self, commands, files=None, timeout=60, gap=DEFAULT_GAP, deadline=None,
+                 **dos_options):
         self.commands, self.files, self.gap = list(commands), files, gap
         self.dos_options = dos_options
         self.timeout = timeout
-        self.started = time.monotonic()
-        self.deadline = self.started + timeout
+        self.deadline = deadline or Deadline(timeout, "DOSBox-X run")
+        self.started = self.deadline.started
         self.root = self.proc = None
         self.buffer = b""
         self.diagnosing = False
@@ -145,7 +156,7 @@ class Session:
             try:
                 self.proc.stdin.write(b'{"op": "exit"}\n')
                 self.proc.stdin.flush()
-                self.proc.wait(timeout=3)
+                self.proc.wait(timeout=CLOSE_GRACE)
             except (OSError, subprocess.TimeoutExpired):
                 pass
             dosbox.stop_process(self.proc, signal.SIGKILL)
@@ -161,19 +172,29 @@ class Session:
             print(f"kept DOSBox-X run directory {self.root}")
 
     def _remaining(self):
-        left = self.deadline - time.monotonic()
+        """Seconds left of the deadline; past it, the run ends with the deadline's message."""
+        left = self.deadline.left()
         if left <= 0:
-            raise DosError(f"DOSBox-X run exceeded its {self.timeout} s timeout\n"
-                           + self._diagnostics())
+            self._expired()
         return left
 
-    def _reply(self, ident=None):
+    def _expired(self):
+        raise DosError(self.deadline.message() + "\n" + self._diagnostics())
+
+    def _reply(self, ident=None, end=None):
         """The answer to request ident; answers to earlier requests (one that timed out
-        here while the runner still waited) are passed over."""
+        here while the runner still waited) are passed over. end: a time.monotonic() bound
+        of its own (the failure report's), instead of the deadline."""
         fd = self.proc.stdout.fileno()
         while True:
             while b"\n" not in self.buffer:
-                ready, _, _ = select.select([fd], [], [], self._remaining())
+                if end is None:
+                    left = self._remaining()
+                else:
+                    left = end - time.monotonic()
+                    if left <= 0:
+                        raise DosError("the DOSBox-X runner did not answer in time")
+                ready, _, _ = select.select([fd], [], [], left)
                 if not ready:
                     continue
                 chunk = os.read(fd, 1 << 16)
@@ -184,22 +205,31 @@ class Session:
             answer = json.loads(line)
             if answer.get("id") == ident:
                 break
+        if "timeout" in answer:
+            return _RAN_OUT
         if "error" in answer:
             raise DosError(f"DOSBox-X runner: {answer['error']}\n" + self._diagnostics())
         return answer["ok"]
 
-    def request(self, op, **args):
+    def request(self, op, _end=None, **args):
         self.requests += 1
         self.proc.stdin.write((json.dumps(dict(op=op, id=self.requests, **args)) + "\n").encode())
         self.proc.stdin.flush()
-        return self._reply(self.requests)
+        return self._reply(self.requests, _end)
 
     # --- DOS side -------------------------------------------------------------------
     def wait_file(self, name):
-        """Waits until the DOS side has created file name; returns its contents."""
-        ms = int(self._remaining() * 1000)
+        """Waits until the DOS side has created file name; returns its contents.
+
+        The runner's wait is given what is left of the deadline less a margin; when it runs
+        out the last moments are polled here, and then the deadline's message ends the run."""
         try:
-            return base64.b64decode(self.request("wait", file=name, ms=ms))
+            while True:
+                self._remaining()
+                ms = int(self.deadline.inner() * 1000)
+                answer = self.request("wait", file=name, ms=ms)
+                if answer is not _RAN_OUT:
+                    return base64.b64decode(answer)
         except DosError as e:
             raise DosError(f"DOSBox-X did not write {name}: {e}") from None
 
@@ -213,7 +243,7 @@ class Session:
             if time.monotonic() >= end:
                 return False
             self._remaining()
-            time.sleep(0.02)
+            self.deadline.sleep()
 
     def finish(self, until=None):
         """Waits for the end of the commands (until=None) or for file until, then collects C:."""
@@ -256,10 +286,10 @@ class Session:
     def _diagnostics(self):
         out = []
         if self.proc is not None and self.proc.poll() is None and not self.diagnosing:
-            # What the DOS side wrote so far: C: copied back under a short deadline of its own.
-            self.diagnosing, self.deadline = True, time.monotonic() + 5
+            # What the DOS side wrote so far: C: copied back under a short bound of its own.
+            self.diagnosing = True
             try:
-                self.request("collect")
+                self.request("collect", _end=time.monotonic() + REPORT_GRACE)
             except DosError:
                 out.append("(drive C: could not be read back)")
         if self.root and os.path.isdir(self.cdir):
@@ -277,13 +307,14 @@ class Session:
         return "\n".join(out)
 
 
-def run_dos(commands, files=None, timeout=60, _dumps=(), **dos_options):
+def run_dos(commands, files=None, timeout=60, _dumps=(), deadline=None, **dos_options):
     """dosbox.run_dos on DOSBox-X: DosError when the commands have not ended within timeout."""
-    with Session(commands, files=files, timeout=timeout, **dos_options) as s:
+    deadline = deadline or Deadline(timeout, "DOSBox-X run")
+    with Session(commands, files=files, deadline=deadline, **dos_options) as s:
         try:
             r = s.finish()
         except DosError as e:
-            raise DosError(f"DOSBox-X did not exit within {timeout} s (the commands did not "
-                           f"end)\n{e}") from None
+            raise DosError(f"DOSBox-X did not exit within {deadline.limit_text()} (the commands "
+                           f"did not end)\n{e}") from None
     r.dump_names = list(_dumps)
     return r

@@ -1,7 +1,6 @@
 """Keyboard-level DOSBox runs: a private Xvfb, DOSBox in a window on it, keys from xdotool."""
 
 import os
-import random
 import select
 import shutil
 import signal
@@ -11,6 +10,7 @@ import time
 
 import dosbox
 import machines
+from deadline import Deadline, scaled
 from dosbox import DosError, DosResult
 
 # X keycodes of the right-hand modifiers. The keysym names Shift_R, Control_R and
@@ -23,8 +23,7 @@ MODIFIER_ALIASES = {"shift": "Shift_L", "ctrl": "Control_L", "control": "Control
                     "ralt": "Alt_R"}
 
 DEFAULT_GAP = 0.03      # seconds between two key events
-X_DISPLAY_LOST = "Couldn't open X11 display"  # DOSBox's message when SDL finds no display
-FILLER_WAIT = 1.5       # seconds run_keys waits before it sends its filler keys
+FILLER_WAIT = 1.5       # seconds (scaled) run_keys waits before it sends its filler keys
 
 # DOSBox's own key bindings without its host hot keys (Ctrl-F1 opens the key mapper,
 # Ctrl-F9 quits, Alt-Enter toggles full screen, ...), so every combination reaches DOS.
@@ -58,8 +57,9 @@ def key_events(action):
 class KeyboardSession:
     """DOSBox with a window on a fresh Xvfb, running commands with C: a temporary dir.
 
-    Use as a context manager; everything is killed and removed on exit. Every wait
-    is bounded by the session's deadline (timeout seconds from the start).
+    Use as a context manager; everything is killed and removed on exit. Every wait is
+    derived from the session's deadline (timeout seconds from the start, scaled, see
+    deadline.py; or the Deadline given) and reports the deadline's message when it runs out.
         with KeyboardSession(["KEYREC 3"]) as kb:
             kb.wait_file("KREADY.TXT")
             kb.send(["a", "shift+a", "rctrl+a"])
@@ -73,15 +73,15 @@ class KeyboardSession:
             return dosboxx.Session(*args, **kwargs)
         return super().__new__(cls)
 
-    def __init__(self, commands, files=None, timeout=30, gap=DEFAULT_GAP, **dos_options):
+    def __init__(self, commands, files=None, timeout=30, gap=DEFAULT_GAP, deadline=None,
+                 **dos_options):
         self.commands, self.files, self.gap = list(commands), files, gap
         self.dos_options = dos_options
-        self.started = time.monotonic()
-        self.deadline = self.started + timeout
         self.timeout = timeout
+        self.deadline = deadline or Deadline(timeout, "keyboard run")
+        self.started = self.deadline.started
         self.root = self.xvfb = self.proc = self.window = None
         self.display = None
-        self.restarted = False
 
     # --- lifetime -------------------------------------------------------------------
     def __enter__(self):
@@ -96,11 +96,14 @@ class KeyboardSession:
         self.close()
 
     def _remaining(self):
-        left = self.deadline - time.monotonic()
+        """Seconds left of the deadline; past it, the run ends with the deadline's message."""
+        left = self.deadline.left()
         if left <= 0:
-            raise DosError(f"keyboard run exceeded its {self.timeout} s timeout\n"
-                           + self._diagnostics())
+            self._expired()
         return left
+
+    def _expired(self):
+        raise DosError(self.deadline.message() + "\n" + self._diagnostics())
 
     def _start(self):
         self.root = tempfile.mkdtemp(prefix="vesk-kbd-")
@@ -129,44 +132,16 @@ class KeyboardSession:
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                 start_new_session=True, preexec_fn=dosbox.die_with_parent)
 
-    def _display_lost(self):
-        """DOSBox ended because it could not open the display, before any key was sent: an
-        X server of another run that was just shutting down can take the socket of the
-        display number ours was given with it. Nothing of the test has run yet (DOSBox
-        stops before its autoexec), so Xvfb and DOSBox start again, once."""
-        if self.restarted or self.window is not None:
-            return False
-        with open(self.log_path, "rb") as f:
-            if X_DISPLAY_LOST not in f.read().decode(errors="replace"):
-                return False
-        self.restarted = True
-        dosbox.stop_process(self.xvfb, signal.SIGTERM)
-        self._start_xvfb()
-        self._start_dosbox()
-        return True
-
     def _start_xvfb(self):
-        # A display number drawn at random, not the lowest free one: a server of another
-        # run that is just shutting down removes the socket of its number, and a new server
-        # that took that number at once would lose its socket with it. Xvfb refuses a number
-        # whose lock file exists (another server, also of other test runs on the machine):
-        # then another number is tried. -displayfd reports the number once it is ready.
-        for _ in range(20):
-            number = random.randrange(100, 30000)
-            display = self._try_xvfb(number)
-            if display:
-                self.display = display
-                return
-        raise DosError("Xvfb found no free display number\n" + self._diagnostics())
-
-    def _try_xvfb(self, number):
-        """":N" once Xvfb runs on display N, None when it exited (the number is taken)."""
+        """Starts Xvfb on a display number it picks itself (the first free one) and reports
+        on -displayfd once it listens: no number is guessed, so none can be taken by
+        another server between the guess and the start."""
         rfd, wfd = os.pipe()
         try:
             with open(os.path.join(self.root, "xvfb.log"), "wb") as log:
                 self.xvfb = subprocess.Popen(
-                    ["Xvfb", f":{number}", "-displayfd", str(wfd), "-screen", "0",
-                     "800x600x24", "-nolisten", "tcp"],
+                    ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "800x600x24",
+                     "-nolisten", "tcp"],
                     pass_fds=(wfd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                     stderr=log, start_new_session=True, preexec_fn=dosbox.die_with_parent)
             os.close(wfd)
@@ -178,11 +153,14 @@ class KeyboardSession:
                     continue
                 chunk = os.read(rfd, 64)
                 if not chunk:
-                    dosbox.stop_process(self.xvfb)
-                    self.xvfb = None
-                    return None
+                    raise DosError("Xvfb ended without reporting a display number\n"
+                                   + self._diagnostics())
                 text += chunk
-            return ":" + text.decode().strip()
+            number = text.decode().strip()
+            if not number.isdigit():
+                raise DosError(f"Xvfb reported {text!r} as its display number\n"
+                               + self._diagnostics())
+            self.display = ":" + number
         finally:
             os.close(rfd)
             if wfd is not None:
@@ -220,11 +198,9 @@ class KeyboardSession:
                 with open(p, "rb") as f:
                     return f.read()
             if self.proc.poll() is not None:
-                if self._display_lost():
-                    continue
                 raise DosError(f"DOSBox exited without writing {name}\n" + self._diagnostics())
             self._remaining()
-            time.sleep(0.02)
+            self.deadline.sleep()
 
     def finished(self, until=None, within=0.0):
         """True once DOSBox has exited (until=None) or file until exists; polls for
@@ -236,14 +212,14 @@ class KeyboardSession:
             if time.monotonic() >= end:
                 return False
             self._remaining()
-            time.sleep(0.02)
+            self.deadline.sleep()
 
     def finish(self, until=None):
         """Waits for DOSBox to exit (until=None) or for file until, then collects C:."""
         if until is None:
             while self.proc.poll() is None:
                 self._remaining()
-                time.sleep(0.02)
+                self.deadline.sleep()
         else:
             self.wait_file(until)
             dosbox.stop_process(self.proc, signal.SIGTERM)
@@ -253,31 +229,37 @@ class KeyboardSession:
                          time.monotonic() - self.started, self.conf)
 
     # --- keys -----------------------------------------------------------------------
-    def _xdotool(self, args):
+    def _run_xdotool(self, args):
+        """xdotool's CompletedProcess; bounded by the deadline like every other wait."""
         env = dict(os.environ, DISPLAY=self.display)
-        r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True,
-                           timeout=self._remaining())
+        try:
+            return subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True,
+                                  timeout=self._remaining())
+        except subprocess.TimeoutExpired:
+            self._expired()
+
+    def _xdotool(self, args):
+        r = self._run_xdotool(args)
         if r.returncode != 0:
             raise DosError(f"xdotool {' '.join(args)} failed: {r.stderr}")
         return r.stdout
 
     def focus(self):
-        """Finds the DOSBox window and gives it the keyboard focus."""
-        while self.window is None:
-            env = dict(os.environ, DISPLAY=self.display)
-            r = subprocess.run(["xdotool", "search", "--class", "dosbox"], env=env,
-                               capture_output=True, text=True, timeout=self._remaining())
-            ids = r.stdout.split()
-            if ids:
-                self.window = ids[-1]
-            else:
-                if self.proc.poll() is not None:
-                    if self._display_lost():
-                        continue
-                    raise DosError("DOSBox exited before its window appeared\n"
-                                   + self._diagnostics())
-                time.sleep(0.05)
-        self._xdotool(["windowfocus", self.window])
+        """Waits for the DOSBox window to be shown and gives it the keyboard focus: polls
+        until the window is mapped and takes the focus, or the deadline passes."""
+        while True:
+            if self.window is None:
+                ids = self._run_xdotool(["search", "--onlyvisible", "--class", "dosbox"]).stdout.split()
+                if ids:
+                    self.window = ids[-1]
+            if self.window is not None:
+                if self._run_xdotool(["windowfocus", "--sync", self.window]).returncode == 0:
+                    return
+                self.window = None   # gone or unmapped again: look for it afresh
+            if self.proc.poll() is not None:
+                raise DosError("DOSBox exited before its window appeared\n" + self._diagnostics())
+            self._remaining()
+            self.deadline.sleep(0.05)
 
     def send(self, actions, gap=None):
         """Sends key actions (see key_events) plus ("sleep", seconds) pauses.
@@ -332,7 +314,7 @@ def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=
     with KeyboardSession(commands, files=files, timeout=timeout, gap=gap, **dos_options) as kb:
         kb.wait_file(ready)
         kb.send(keys)
-        if filler and not kb.finished(until, FILLER_WAIT):
+        if filler and not kb.finished(until, scaled(FILLER_WAIT)):
             kb.send(filler)
         return kb.finish(until)
 

@@ -8,7 +8,6 @@ font into the driver. On DOSBox-X, where the screen can be captured, where the 8
 lands in pixels."""
 import os
 import sys
-import time
 import unittest
 
 from dosbox import Screen, require_vesk
@@ -95,15 +94,14 @@ class EnvironmentPixels(unittest.TestCase):
         self.assertEqual(row[:639], want, "cell boundaries at 8c - 1")
 
     def desktop_pixels(self, session):
-        """Pixel row 18 once the environment's 640-pixel desktop is drawn: [(r, g, b)]."""
-        deadline = time.monotonic() + 30
+        """Pixel row 18 once the environment's 640-pixel desktop is drawn: [(r, g, b)].
+        Polled until the session's deadline, whose message then ends the test."""
         while True:
             w, h, rgba = session.screenshot()
             row = [tuple(rgba[4 * (18 * w + x):4 * (18 * w + x) + 3]) for x in range(w)]
             if w == 640 and len(set(row)) == 2:
                 return row
-            self.assertLess(time.monotonic(), deadline, f"no desktop drawn ({w}x{h})")
-            time.sleep(0.2)
+            session.deadline.sleep(0.2)
 
 
 if __name__ == "__main__":

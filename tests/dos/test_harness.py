@@ -1,10 +1,14 @@
 """Checks of the headless DOSBox harness: screen dumps, files, machine options, timeouts."""
 
 import os
+import select
 import struct
+import subprocess
+import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 
 from dosbox import (CELL_CHARS, COLS, ROWS, DosError, Screen, ScreenAssertions, run_and_dump,
                     run_dos, screen_diff)
@@ -115,6 +119,98 @@ class FilesTest(unittest.TestCase):
             run_dos(["pause"], timeout=3)      # headless, no key ever comes
         self.assertLess(time.monotonic() - start, 10)
         self.assertIn("did not exit within 3 s", str(cm.exception))
+
+
+@on_machines(DOSBOX, DOSBOX_X)
+class TimeLimitTest(unittest.TestCase):
+    """A run's limit is its timeout times VESK_TEST_TIME_SCALE, and never later than the end
+    of the test file's budget (VESK_TEST_BUDGET_END, which run_unittest.py sets)."""
+
+    # environment, timeout, what the failure says, least and most seconds the run takes
+    CASES = [
+        (lambda: {"VESK_TEST_TIME_SCALE": "2"}, 2,
+         "did not exit within 2 s (4 s with VESK_TEST_TIME_SCALE=2)", 4, 12),
+        (lambda: {"VESK_TEST_TIME_SCALE": "1", "VESK_TEST_BUDGET_END": repr(time.time() + 3)},
+         60, "did not exit within the rest of its test file's time budget", 2.5, 12),
+    ]
+
+    def test_limits(self):
+        for env, timeout, message, least, most in self.CASES:
+            with self.subTest(message=message):
+                with mock.patch.dict(os.environ, env()):
+                    start = time.monotonic()
+                    with self.assertRaises(DosError) as cm:
+                        run_dos(["pause"], timeout=timeout)    # headless: no key ever comes
+                    took = time.monotonic() - start
+                self.assertIn(message, str(cm.exception))
+                self.assertGreater(took, least)
+                self.assertLess(took, most)
+
+
+# A test file for run_unittest.py: its first test's run outlasts the file's budget.
+OVER_BUDGET = """import unittest
+from dosbox import run_dos
+
+class OverBudget(unittest.TestCase):
+    def test_1_hangs(self):
+        run_dos(["pause"], timeout=60)
+
+    def test_2_after(self):
+        print("the second test ran")
+"""
+
+
+class FileBudgetTest(unittest.TestCase):
+    def test_the_budget_ends_the_run_in_progress_and_the_file(self):
+        runner = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_unittest.py")
+        with tempfile.TemporaryDirectory(prefix="vesk-budget-") as d:
+            path = os.path.join(d, "test_over_budget.py")
+            with open(path, "w") as f:
+                f.write(OVER_BUDGET)
+            env = dict(os.environ, VESK_TEST_TIME_SCALE="1")
+            env.pop("VESK_TEST_BUDGET_END", None)
+            start = time.monotonic()
+            p = subprocess.run([sys.executable, runner, "--budget", "3", path], env=env,
+                               capture_output=True, text=True, timeout=50)
+            took = time.monotonic() - start
+        out = p.stdout + p.stderr
+        self.assertEqual(p.returncode, 1, out)
+        self.assertLess(took, 20, out)
+        self.assertIn("did not exit within the rest of its test file's time budget", out)
+        self.assertIn("the test file's time budget of 3 s ended", out)
+        self.assertNotIn("the second test ran", out)
+
+
+class LateSelect:
+    """select as a busy machine gives it to the test process: the first wait wakes up only
+    after its whole timeout and half a second more (the process got no processor), by which
+    time the runner's own wait has ended and answered."""
+
+    def __init__(self):
+        self.late = True
+
+    def select(self, r, w, x, timeout=None):
+        if self.late:
+            self.late = False
+            time.sleep(timeout + 0.5)
+            return select.select(r, w, x, 2.0)
+        return select.select(r, w, x, timeout)
+
+
+@on_machines(DOSBOX_X)
+class RunnerWaitTest(unittest.TestCase):
+    def test_a_file_never_written_ends_with_the_deadline_message(self):
+        # The runner's wait for a file is derived from the run's deadline; when it runs out,
+        # the run reports its deadline, not the runner's wait, even when the runner's answer
+        # is read first.
+        import dosboxx
+        with dosboxx.Session(["pause"], timeout=4) as s:
+            with mock.patch.object(dosboxx, "select", LateSelect()):
+                with self.assertRaises(DosError) as cm:
+                    s.wait_file("NEVER.TXT")
+        message = str(cm.exception)
+        self.assertIn("exceeded its 4 s timeout", message)
+        self.assertNotIn("no file", message)
 
 
 @on_machines(DOSBOX, DOSBOX_X)

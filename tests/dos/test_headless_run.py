@@ -6,6 +6,7 @@ import sys
 import tempfile
 import unittest
 
+from deadline import Deadline, child_env
 from dosbox import COLS, ROWS, Screen, require_vesk
 from machines import DOSBOX, on_machines
 from test_console_screens import usage_screen
@@ -14,6 +15,7 @@ from vgaimage import read_png
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "headless_run.py")
 EXPECTED = os.path.join(HERE, "expected")
+SCRIPT_GRACE = 15   # seconds the script has after its own deadline to stop DOSBox and report
 
 
 def ega_rgb(v):
@@ -36,8 +38,11 @@ class HeadlessRun(unittest.TestCase):
         exe = require_vesk()
         with tempfile.TemporaryDirectory(prefix="vesk-run-") as d:
             png, log = os.path.join(d, "screen.png"), os.path.join(d, "dosbox.log")
+            # The script's own deadline ends first and reports; this one is for a hang.
+            deadline = Deadline(120, "scripts/headless_run.py")
             p = subprocess.run([sys.executable, SCRIPT, "--exe", exe, "--png", png, "--log", log]
-                               + list(args), capture_output=True, text=True, timeout=120)
+                               + list(args), capture_output=True, text=True,
+                               env=child_env(deadline, SCRIPT_GRACE), timeout=deadline.left())
             picture = None
             if os.path.exists(png):
                 with open(png, "rb") as f:

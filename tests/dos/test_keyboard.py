@@ -1,10 +1,14 @@
 """Checks of the keyboard harness: X key events reach DOS with the PC BIOS key codes."""
 
+import os
+import shutil
+import tempfile
 import time
 import unittest
+from unittest import mock
 
 from dosbox import DosError
-from keyboard import key_codes, run_keys
+from keyboard import KeyboardSession, key_codes, run_keys
 from machines import DOSBOX, DOSBOX_X, on_machines
 
 # Sent only when KEYREC has not finished after the cases: if a case produced no key
@@ -131,6 +135,44 @@ class TimeoutTest(unittest.TestCase):
         message = str(cm.exception)
         self.assertIn("exceeded its 6 s timeout", message)
         self.assertIn("KEYS.BIN: 61 1e", message)     # what arrived before the wait
+
+    def test_keys_still_being_sent_at_the_deadline_end_with_its_message(self):
+        # The sender's own wait (xdotool's run, DOSBox-X's key request) is cut by the deadline.
+        start = time.monotonic()
+        with self.assertRaises(DosError) as cm:
+            run_keys(["KEYREC 3"], ["a", ("sleep", 20), "b"], timeout=6)
+        self.assertLess(time.monotonic() - start, 15)
+        self.assertIn("exceeded its 6 s timeout", str(cm.exception))
+
+
+# A stand-in for Xvfb that refuses every display number it is given, as Xvfb does for a number
+# another server holds, and otherwise runs the real Xvfb.
+XVFB_STAND_IN = """#!/bin/sh
+for a in "$@"; do
+  case "$a" in
+    :[0-9]*) echo "Fatal server error: Server is already active for display ${a#:}" >&2; exit 1;;
+  esac
+done
+exec "%s" "$@"
+"""
+
+
+class DisplayNumberTest(unittest.TestCase):
+    def test_the_display_is_the_one_xvfb_picks(self):
+        real = shutil.which("Xvfb")
+        with tempfile.TemporaryDirectory(prefix="vesk-xvfb-") as d:
+            stand_in = os.path.join(d, "Xvfb")
+            with open(stand_in, "w") as f:
+                f.write(XVFB_STAND_IN % real)
+            os.chmod(stand_in, 0o755)
+            with mock.patch.dict(os.environ, {"PATH": d + os.pathsep + os.environ["PATH"]}):
+                with KeyboardSession(["KEYREC 1"]) as kb:
+                    kb.wait_file("KREADY.TXT")
+                    kb.send(["a"], gap=0.05)
+                    r = kb.finish()
+                    display = kb.display
+        self.assertRegex(display, r"^:\d+$")
+        self.assertEqual(key_codes(r.file("KEYS.BIN")), [0x1E61])
 
 
 if __name__ == "__main__":

@@ -6,14 +6,17 @@
 // drive C: (the conf mounts "." as C:); CONF: the dosbox.conf to run; LOG: where the
 // emulator's own output goes. Requests come as JSON lines on stdin, each answered by one JSON
 // line on stdout ({"id": the request's id, "ok": ...} or {"id": ..., "error": "..."}):
-//   {"op": "wait", "file": NAME, "ms": N}      the file exists: {"ok": base64 of its contents}
+//   {"op": "wait", "file": NAME, "ms": N}      the file exists: {"ok": base64 of its contents};
+//                                              none after N ms: {"timeout": "no file ..."}
 //   {"op": "exists", "file": NAME}             {"ok": true or false}
 //   {"op": "keys", "events": [[code, down, ms], ...]}   key events, ms apart after each
 //   {"op": "screenshot", "file": PATH}         PATH gets width, height (LE words) and RGBA
 //   {"op": "collect"}                          DRIVE is replaced by drive C: as DOS left it
 //   {"op": "exit"}
 // Files on C: are the emulator's in-memory file system: a DOS program's data is there once it
-// has closed the file, so every wait is for a marker written after the data.
+// has closed the file, so every wait is for a marker written after the data. The caller gives
+// each wait the rest of its own deadline, less a margin: a wait that runs out answers
+// "timeout", not "error", so the caller reports its deadline rather than this wait.
 "use strict";
 
 const fs = require("fs");
@@ -63,6 +66,11 @@ function treeFiles(node, prefix = "") {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const POLL_MS = 20;
+// How long the emulator may take to end after "exit" (the caller kills the runner later).
+const EXIT_MS = 2000;
+
+class WaitTimeout extends Error {}
 
 async function main() {
     // The conf goes in as the bundle's own file, byte for byte: given as a DosConfig string it
@@ -93,8 +101,9 @@ async function main() {
                 if (found !== undefined) {
                     return Buffer.from(await ci.fsReadFile(found)).toString("base64");
                 }
-                if (Date.now() > end) throw new Error(`no file ${req.file} after ${req.ms} ms`);
-                await sleep(20);
+                const left = end - Date.now();
+                if (left <= 0) throw new WaitTimeout(`no file ${req.file} after ${req.ms} ms`);
+                await sleep(Math.min(POLL_MS, left));
             }
         },
         async keys(req) {
@@ -140,10 +149,11 @@ async function main() {
             if (!handler) throw new Error(`unknown request ${req.op}`);
             reply({ id: req.id, ok: await handler(req) });
         } catch (e) {
-            reply({ id: req.id, error: String(e && e.message ? e.message : e) });
+            const text = String(e && e.message ? e.message : e);
+            reply(e instanceof WaitTimeout ? { id: req.id, timeout: text } : { id: req.id, error: text });
         }
     }
-    await Promise.race([ci.exit(), sleep(2000)]);
+    await Promise.race([ci.exit(), sleep(EXIT_MS)]);
     log.end();
     process.exit(0);
 }

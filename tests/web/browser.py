@@ -7,19 +7,25 @@
 
 Chromium reads commands from its descriptor 3 and writes replies to 4
 (--remote-debugging-pipe), each a JSON text ended by a NUL byte; a page is reached through
-a flat session of Target.attachToTarget. Standard library only.
+a flat session of Target.attachToTarget. Standard library only. Every wait is a Deadline
+(tests/dos/deadline.py): scaled, and ended by the test file's budget at the latest.
 """
 import contextlib
 import functools
 import http.server
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+from deadline import Deadline  # noqa: E402
+from dosbox import die_with_parent  # noqa: E402
 
 FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -36,6 +42,10 @@ def chromium_path():
         if path:
             return path
     return None
+
+
+# Seconds Chromium is given to close once the test is done with it.
+CLOSE_GRACE = 5
 
 
 class Chromium:
@@ -69,7 +79,8 @@ class Chromium:
         self.proc = subprocess.Popen(["bash", "-c", shell, "chromium"] + args,
                                      pass_fds=(to_browser_r, from_browser_w),
                                      stdin=subprocess.DEVNULL, stdout=self.log,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+                                     stderr=subprocess.STDOUT, start_new_session=True,
+                                     preexec_fn=die_with_parent)
         os.close(to_browser_r)
         os.close(from_browser_w)
         self.buffer, self.next_id, self.events = b"", 0, []
@@ -77,8 +88,8 @@ class Chromium:
 
     def __exit__(self, *exc):
         try:
-            self.call("Browser.close")
-            self.proc.wait(timeout=5)
+            self.call("Browser.close", timeout=CLOSE_GRACE)
+            self.proc.wait(timeout=CLOSE_GRACE)
         except (BrowserError, OSError, subprocess.TimeoutExpired):
             pass
         if self.proc.poll() is None:
@@ -93,13 +104,14 @@ class Chromium:
         self.log.seek(0)
         return self.log.read().decode(errors="replace")[-4000:]
 
-    def call(self, method, params=None, session=None, timeout=None):
+    def call(self, method, params=None, session=None, timeout=None, deadline=None):
+        """Chromium's answer to one command, within timeout seconds or by the Deadline given."""
         self.next_id += 1
         msg = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
             msg["sessionId"] = session
         os.write(self.to_browser, json.dumps(msg).encode() + b"\0")
-        deadline = time.monotonic() + (timeout or self.timeout)
+        deadline = deadline or Deadline(timeout or self.timeout, f"Chromium's answer to {method}")
         while True:
             reply = self._read(deadline)
             if reply.get("id") == self.next_id:
@@ -109,11 +121,10 @@ class Chromium:
             self.events.append(reply)
 
     def _read(self, deadline):
-        import select
         while b"\0" not in self.buffer:
-            left = deadline - time.monotonic()
+            left = deadline.left()
             if left <= 0:
-                raise BrowserError("Chromium did not answer in time\n" + self.messages_log())
+                raise BrowserError(deadline.message() + "\n" + self.messages_log())
             ready, _, _ = select.select([self.from_browser], [], [], left)
             if ready:
                 chunk = os.read(self.from_browser, 1 << 16)
@@ -137,27 +148,27 @@ class Page:
     def __init__(self, browser, session):
         self.browser, self.session = browser, session
 
-    def call(self, method, params=None, timeout=None):
-        return self.browser.call(method, params, self.session, timeout)
+    def call(self, method, params=None, timeout=None, deadline=None):
+        return self.browser.call(method, params, self.session, timeout, deadline)
 
-    def evaluate(self, expression):
+    def evaluate(self, expression, deadline=None):
         """The value of a JavaScript expression (JSON-serialisable), awaited if a promise."""
         r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
-                                           "awaitPromise": True})
+                                           "awaitPromise": True}, deadline=deadline)
         if "exceptionDetails" in r:
             raise BrowserError(f"{expression}: {r['exceptionDetails']}")
         return r["result"].get("value")
 
     def wait_for(self, expression, timeout, interval=0.25):
         """Polls until the expression is truthy; returns its value."""
-        deadline = time.monotonic() + timeout
+        deadline = Deadline(timeout, "wait")
         while True:
-            value = self.evaluate(expression)
+            value = self.evaluate(expression, deadline)
             if value:
                 return value
-            if time.monotonic() > deadline:
-                raise BrowserError(f"still false after {timeout} s: {expression}")
-            time.sleep(interval)
+            if deadline.expired():
+                raise BrowserError(f"still false after {deadline.limit_text()}: {expression}")
+            deadline.sleep(interval)
 
     def screenshot(self, clip=None):
         """PNG bytes of the viewport, or of clip = (x, y, width, height) in CSS pixels."""

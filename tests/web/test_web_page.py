@@ -11,6 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "dos"))
 from browser import Chromium, serve  # noqa: E402
+from deadline import Deadline  # noqa: E402
 from test_headless_run import ENV_PALETTE, ega_rgb  # noqa: E402
 from vgaimage import read_png  # noqa: E402
 
@@ -39,6 +40,15 @@ START = [(0, 60, 4, 8, GREY), (0, 4, 4, 1, GREEN), (1, 0, 4, 3, DESK_FG), (1, 0,
 # With the driver installed the Driver menu opens on "Uninstall Driver" (row 3, green);
 # "Install Driver" above it is disabled, on the menu's grey.
 DRIVER_MENU = [(3, 20, 4, 1, GREEN), (2, 20, 4, 1, GREY), (1, 20, 4, 8, GREY)]
+# True once the emulator's frame shows text: a lit pixel in the upper 12 scan lines of a
+# 16-line cell, where the characters are drawn and the underline cursor is not.
+TEXT_SHOWN = """window.vesk.ci.screenshot().then(img => {
+  const d = img.data, w = img.width;
+  for (let i = 0; i < d.length; i += 4) {
+    if ((Math.floor(i / 4 / w) % 16) < 12 && (d[i] | d[i + 1] | d[i + 2]) > 64) return true;
+  }
+  return false;
+})"""
 
 
 def tap(page, key, code, key_code, modifiers=0, location=0):
@@ -93,14 +103,14 @@ class WebPage(unittest.TestCase):
 
     def wait_screen(self, page, canvas, points, timeout):
         want = [p[4] for p in points]
-        deadline = time.monotonic() + timeout
+        deadline = Deadline(timeout, "screen wait")
         while True:
             got = self.sample(page, canvas, points)
             if all(close(g, w) for g, w in zip(got, want)):
                 return got
-            if time.monotonic() > deadline:
+            if deadline.expired():
                 return got
-            time.sleep(0.3)
+            deadline.sleep(0.3)
 
     def assertColours(self, got, points, what):
         for (row, col, x, y, want), colour in zip(points, got):
@@ -133,7 +143,8 @@ class WebPage(unittest.TestCase):
             tap(page, "Enter", "Enter", 13)
             black = [(0, 60, 4, 8, (0, 0, 0)), (24, 79, 4, 8, (0, 0, 0))]
             self.assertColours(self.wait_screen(page, canvas, black, 15), black, "the DOS prompt")
-            time.sleep(1)  # the shell's prompt, and its keyboard reads, come a little later
+            # The shell's prompt: from then on the shell reads the keyboard.
+            page.wait_for(TEXT_SHOWN, 15)
             # "echo " in Latin, then Q after Right Shift and after Left Shift, into a file.
             # Measured: in js-dos the first Shift tap after the environment's exit is not
             # taken (in DOSBox with X keys it is), so a Right Shift tap, which changes nothing
