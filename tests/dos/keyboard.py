@@ -135,13 +135,16 @@ class KeyboardSession:
     def _start_xvfb(self):
         """Starts Xvfb on a display number it picks itself (the first free one) and reports
         on -displayfd once it listens: no number is guessed, so none can be taken by
-        another server between the guess and the start."""
+        another server between the guess and the start. -noreset: DOSBox's SDL opens the
+        display once to probe it and closes it again before it opens it for good; a server
+        that resets when its last client leaves may drop the next connection while it
+        resets (DOSBox then ends with "Couldn't open X11 display")."""
         rfd, wfd = os.pipe()
         try:
             with open(os.path.join(self.root, "xvfb.log"), "wb") as log:
                 self.xvfb = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "800x600x24",
-                     "-nolisten", "tcp"],
+                    ["Xvfb", "-displayfd", str(wfd), "-noreset", "-screen", "0",
+                     "800x600x24", "-nolisten", "tcp"],
                     pass_fds=(wfd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                     stderr=log, start_new_session=True, preexec_fn=dosbox.die_with_parent)
             os.close(wfd)

@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
@@ -173,6 +174,20 @@ class DisplayNumberTest(unittest.TestCase):
                     display = kb.display
         self.assertRegex(display, r"^:\d+$")
         self.assertEqual(key_codes(r.file("KEYS.BIN")), [0x1E61])
+
+    def test_the_display_keeps_its_state_when_its_last_client_leaves(self):
+        # DOSBox's SDL connects, leaves and connects again: a server that resets when its
+        # last client leaves can drop that second connection. A root window property set by
+        # a client that then leaves outlives it only on a server that does not reset.
+        with KeyboardSession([]) as kb:
+            kb.finish()          # DOSBox has left the display
+            env = dict(os.environ, DISPLAY=kb.display)
+            subprocess.run(["xprop", "-root", "-f", "VESK_MARK", "8s", "-set", "VESK_MARK",
+                            "kept"], env=env, check=True, capture_output=True, timeout=30)
+            got = subprocess.run(["xprop", "-root", "VESK_MARK"], env=env, capture_output=True,
+                                 text=True, timeout=30)
+        self.assertEqual(got.returncode, 0, got.stderr)
+        self.assertIn('"kept"', got.stdout)
 
 
 if __name__ == "__main__":
