@@ -3,9 +3,9 @@
 // block 0 and the edited glyph's slot in block 1.
 #include "fonttools/editor_parts.h"
 
-#include "library/default_font.h"
 #include "library/format.h"
 #include "platform/memory_map.h"
+#include "platform/vga.h"
 #include "selectors/char_marks.h"
 #include "ui/screen.h"
 
@@ -101,10 +101,10 @@ void show_glyph() {
         int8_t from = int8_t(i + skip);
         if (from >= 0 && from < h) table[i] = glyph.row[from];
     }
-    lib::plane2_open();
-    platform::copy_to_far(0xA000, PREVIEW_CODE * SLOT, slots, sizeof slots);
-    platform::copy_to_far(0xA000, uint16_t(0x4000 + selectors::current_char * SLOT), table, SLOT);
-    lib::plane2_close();
+    vga::plane2_open();
+    platform::copy_to_far(vga::PLANE2_SEGMENT, PREVIEW_CODE * SLOT, slots, sizeof slots);
+    platform::copy_to_far(vga::PLANE2_SEGMENT, uint16_t(0x4000 + selectors::current_char * SLOT), table, SLOT);
+    vga::plane2_close();
 }
 
 void restore_preview_slots() {
@@ -115,9 +115,9 @@ void restore_preview_slots() {
     uint16_t from = uint16_t(lib::DATA_OFFSET + 2 + PREVIEW_CODE * hs);
     for (uint8_t s = 0; s < PREVIEW_SLOTS; ++s)
         platform::copy_from_far(slots + s * SLOT, memory_map::work_region(), uint16_t(from + s * hs), hs);
-    lib::plane2_open();
-    platform::copy_to_far(0xA000, PREVIEW_CODE * SLOT, slots, sizeof slots);
-    lib::plane2_close();
+    vga::plane2_open();
+    platform::copy_to_far(vga::PLANE2_SEGMENT, PREVIEW_CODE * SLOT, slots, sizeof slots);
+    vga::plane2_close();
 }
 
 }  // namespace fonttools::editor

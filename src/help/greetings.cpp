@@ -10,6 +10,7 @@
 #include "platform/bios_data.h"
 #include "platform/memory_map.h"
 #include "platform/platform.h"
+#include "platform/vga.h"
 #include "ui/screen.h"
 
 namespace help {
@@ -37,13 +38,11 @@ struct GreetzWork {
 
 // The two pages and the character map that shows each one's glyph block.
 constexpr uint16_t PAGE_STEP = 0x1F40;
-constexpr uint8_t PAGE_MAP[2] = {0x04, 0x08};  // attribute bit 3: block 1, block 2
+constexpr uint8_t PAGE_MAP[2] = {vga::seq::character_map(0, 1), vga::seq::character_map(0, 2)};
 constexpr uint16_t PAGE_BLOCK[2] = {0x4000, 0x8000};
 // The environment keeps its screen font in block 0 and the font it shows in block 1. The
 // register cannot be read back on an EGA (nor on DOSBox's EGA, which claims a VGA).
-constexpr uint8_t ENVIRONMENT_MAP = 0x04;
-constexpr uint16_t SEQ = 0x3C4;
-constexpr uint8_t SEQ_MAP_SELECT = 0x03, CRTC_START_HIGH = 0x0C, CRTC_START_LOW = 0x0D;
+constexpr uint8_t ENVIRONMENT_MAP = vga::seq::character_map(0, 1);
 
 constexpr uint16_t ROW = 2 * PICTURE_COLS;
 constexpr uint16_t TEXT = 0x0700, LOGO_ATTR = 0x0500;
@@ -84,18 +83,13 @@ constexpr Shape SIZES[] = {{100, 0, 9}, {300, 4, 5}, {700, 8, 4}, {0x7FFF, 8, 1}
 
 uint16_t video;
 
-void out2(uint16_t port, uint8_t index, uint8_t value) {
-    platform::outb(port, index);
-    platform::outb(uint16_t(port + 1), value);
-}
-
 // The CRT controller latches the start address at the next retrace; the character map
 // changes at once.
 void show_page(uint16_t offset, uint8_t map) {
-    uint16_t crtc = bda::read16(VESK_BDA_OFF(crtc_port));
-    out2(crtc, CRTC_START_HIGH, uint8_t(offset >> 9));
-    out2(crtc, CRTC_START_LOW, uint8_t(offset >> 1));
-    out2(SEQ, SEQ_MAP_SELECT, map);
+    uint16_t crtc = vga::crtc_port();
+    vga::write_indexed(crtc, vga::crtc::START_HIGH, uint8_t(offset >> 9));
+    vga::write_indexed(crtc, vga::crtc::START_LOW, uint8_t(offset >> 1));
+    vga::write_indexed(vga::SEQUENCER, vga::seq::CHARACTER_MAP, map);
 }
 
 // One display line: its active part, then its blanking.
@@ -149,7 +143,7 @@ void overlaid::show_greetings() {
     // flips half that many lines after each retrace.
     wait_retrace_end();
     uint16_t delay = 0;
-    while (delay < 1024 && !(platform::inb(input_status_port()) & STATUS_RETRACE)) {
+    while (delay < 1024 && !(vga::input_status() & STATUS_RETRACE)) {
         wait_line();
         ++delay;
     }

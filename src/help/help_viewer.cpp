@@ -7,6 +7,7 @@
 #include "library/store.h"
 #include "platform/bios_data.h"
 #include "platform/platform.h"
+#include "platform/vga.h"
 #include "ui/screen.h"
 
 namespace help {
@@ -31,7 +32,6 @@ constexpr uint8_t TEXT_COLOUR = 75, HIGHLIGHT_COLOUR = 76;
 constexpr char NOT_AVAILABLE[] = "Help for this item is not available yet!\rReally!";
 
 constexpr uint8_t HELP_HEIGHT = 8, MIN_NORMAL_HEIGHT = 14;
-constexpr uint8_t CRTC_MAX_SCAN = 0x09, CRTC_CURSOR_START = 0x0A, CRTC_CURSOR_END = 0x0B;
 
 uint8_t normal_height;  // 14 or 16 once the window is drawn; below 14 help is unavailable
 uint8_t page;
@@ -102,16 +102,13 @@ bool draw_page(FarPtr text, FarPtr end, uint8_t n, Writer& w) {
 }
 
 void set_cell_height(uint8_t h) {
-    uint16_t crtc = bda::read16(VESK_BDA_OFF(crtc_port));
+    using namespace vga;
+    uint16_t crtc = crtc_port();
     bda::write8(VESK_BDA_OFF(char_height), h);
     platform::irq_disable();
-    platform::outb(crtc, CRTC_MAX_SCAN);
-    uint8_t keep = uint8_t(platform::inb(uint16_t(crtc + 1)) & 0xE0);  // double scan, line compare, blank bits
-    platform::outb(uint16_t(crtc + 1), uint8_t(keep | (h - 1)));
-    platform::outb(crtc, CRTC_CURSOR_END);
-    platform::outb(uint16_t(crtc + 1), uint8_t(h - 1));
-    platform::outb(crtc, CRTC_CURSOR_START);
-    platform::outb(uint16_t(crtc + 1), uint8_t(h - 2));
+    update_indexed(crtc, crtc::MAX_SCAN_LINE, crtc::MAX_SCAN_KEEP, uint8_t(h - 1));
+    write_indexed(crtc, crtc::CURSOR_END, uint8_t(h - 1));
+    write_indexed(crtc, crtc::CURSOR_START, uint8_t(h - 2));
     platform::irq_enable();
 }
 

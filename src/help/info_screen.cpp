@@ -1,10 +1,10 @@
 // Shared parts of the information screens.
 #include "help/info_screen.h"
 
-#include "library/default_font.h"
 #include "platform/bios_data.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "platform/vga.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -56,18 +56,18 @@ uint8_t text_length(const char* s) {
 
 namespace {
 void plane2_copy(uint16_t dst_seg, uint16_t dst_off, uint16_t src_seg, uint16_t src_off, uint16_t n) {
-    lib::plane2_open();
+    vga::plane2_open();
     far_copy(dst_seg, dst_off, src_seg, src_off, n);
-    lib::plane2_close();
+    vga::plane2_close();
 }
 }  // namespace
 
 void plane2_to_far(uint16_t seg, uint16_t off, uint16_t plane_off, uint16_t n) {
-    plane2_copy(seg, off, 0xA000, plane_off, n);
+    plane2_copy(seg, off, vga::PLANE2_SEGMENT, plane_off, n);
 }
 
 void far_to_plane2(uint16_t plane_off, uint16_t seg, uint16_t off, uint16_t n) {
-    plane2_copy(0xA000, plane_off, seg, off, n);
+    plane2_copy(vga::PLANE2_SEGMENT, plane_off, seg, off, n);
 }
 
 uint8_t RomLetters::row(uint8_t ch, uint8_t r) const {

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "platform/memory_map.h"
+#include "platform/vga.h"
 #include "ui/screen.h"
 
 namespace help {
@@ -25,12 +26,11 @@ void restore_screen(uint16_t seg, uint16_t off);
 // Video buffer offset of a cell of the visible page.
 uint16_t cell_offset(uint8_t col, uint8_t row);
 
-// The input status register and its waits are the toolkit's.
-using ui::input_status_port;
-using ui::STATUS_BLANK;
-using ui::STATUS_RETRACE;
-using ui::wait_retrace_end;
-using ui::wait_status;
+// The input status register and its waits are the adapter's.
+using vga::STATUS_BLANK;
+using vga::STATUS_RETRACE;
+using vga::wait_retrace_end;
+using vga::wait_status;
 
 // Low word of the BIOS timer tick count.
 uint16_t timer_ticks();

@@ -12,6 +12,7 @@
 #include "platform/bios_data.h"
 #include "platform/memory_map.h"
 #include "platform/services.h"
+#include "platform/timer.h"
 #include "resident/block.h"
 #include "resident/translation_table.h"
 
@@ -116,18 +117,11 @@ void sound_timing_from(uint16_t e, uint16_t out[6]) {
 
 uint16_t measure_speed() {
     platform::irq_disable();
-    uint8_t port61 = platform::inb(0x61);
-    platform::outb(0x61, uint8_t(port61 | 0x01));  // channel 2 gate on
-    platform::outb(0x43, 0xB6);                     // channel 2, low then high, mode 3, binary
-    platform::outb(0x42, 0);
-    platform::outb(0x42, 0);
+    uint8_t saved = timer::channel2_start();
     platform::loop_delay(CALIBRATION_LOOPS);
-    platform::outb(0x61, port61);
-    platform::outb(0x43, 0x80);                     // latch channel 2
-    uint8_t lo = platform::inb(0x42);
-    uint8_t hi = platform::inb(0x42);
+    uint16_t count = timer::channel2_stop(saved);
     platform::irq_enable();
-    return uint16_t(-uint16_t(lo | hi << 8));
+    return uint16_t(-count);
 }
 
 void hook_vector(uint8_t n, FarAddr handler, uint16_t save_seg, uint16_t save_off) {

@@ -3,7 +3,7 @@
 #include "kbdtools/hotkey_capture.h"
 
 #include "kbdtools/key_names.h"
-#include "platform/platform.h"
+#include "platform/keyboard_controller.h"
 #include "ui/events.h"
 
 namespace kbdtools {
@@ -16,8 +16,6 @@ constexpr uint8_t PREFIX = 0xE0;
 constexpr uint8_t RELEASED = 0x80;
 constexpr uint8_t ENTER = 0x1C;
 constexpr uint8_t LSHIFT = 0x2A, RSHIFT = 0x36;
-constexpr uint16_t KEYBOARD_DATA = 0x60, KEYBOARD_CONTROL = 0x61, PIC = 0x20;
-constexpr uint8_t ACK_BIT = 0x80, END_OF_INTERRUPT = 0x20;
 
 // The key K went down or up: store it at the first free place, or take it out.
 void key_event(uint8_t k, bool released) {
@@ -79,11 +77,8 @@ bool capture_byte(uint8_t b) {
 }
 
 bool capture_interrupt() {
-    if (capture_byte(platform::inb(KEYBOARD_DATA))) return true;
-    uint8_t control = platform::inb(KEYBOARD_CONTROL);
-    platform::outb(KEYBOARD_CONTROL, uint8_t(control | ACK_BIT));
-    platform::outb(KEYBOARD_CONTROL, control);
-    platform::outb(PIC, END_OF_INTERRUPT);
+    if (capture_byte(keyboard_controller::read_data())) return true;
+    keyboard_controller::acknowledge();
     ui::post_key(REDISPLAY_KEY);
     return false;
 }

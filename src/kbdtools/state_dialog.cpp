@@ -6,6 +6,7 @@
 #include "kbdtools/state_parts.h"
 #include "kbdtools/state_window.h"
 #include "platform/memory_map.h"
+#include "platform/vga.h"
 #include "ui/dialog.h"
 
 namespace kbdtools {
@@ -44,7 +45,7 @@ void slide(uint8_t from, uint8_t to) {
         state_def.row = row;
         if (open_window(state_def)) {
             draw_items(&state_window);
-            wait_retrace_end();
+            vga::wait_retrace_end();
             close_window();
         }
         if (row == to) break;

@@ -7,6 +7,7 @@
 #include "platform/memory_map.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "platform/vga.h"
 
 namespace lib {
 
@@ -22,43 +23,14 @@ void set_glyph(uint16_t seg, uint16_t glyphs, uint8_t code, uint8_t height, uint
 bool edge(uint8_t r, uint8_t h) { return r == 0 || r + 1 == h; }
 }  // namespace
 
-namespace {
-constexpr uint16_t SEQ = 0x3C4, GFX = 0x3CE;
-void reg(uint16_t port, uint8_t index, uint8_t value) {
-    platform::outb(port, index);
-    platform::outb(uint16_t(port + 1), value);
-}
-}  // namespace
-
-void plane2_open() {
-    platform::irq_disable();
-    reg(SEQ, 0x02, 0x04);  // map mask: plane 2
-    reg(SEQ, 0x04, 0x07);  // memory mode: sequential
-    reg(GFX, 0x05, 0x00);  // mode
-    reg(GFX, 0x06, 0x04);  // miscellaneous: A000, 64 KB
-    reg(GFX, 0x04, 0x02);  // read map: plane 2
-    platform::irq_enable();
-}
-
-void plane2_close() {
-    bool mono = uint8_t(bda::read16(VESK_BDA_OFF(crtc_port))) == 0xB4;
-    platform::irq_disable();
-    reg(SEQ, 0x02, 0x03);
-    reg(SEQ, 0x04, 0x03);
-    reg(GFX, 0x05, 0x10);
-    reg(GFX, 0x04, 0x00);
-    reg(GFX, 0x06, mono ? 0x0A : 0x0E);
-    platform::irq_enable();
-}
-
 void load_glyph_block(uint16_t seg, uint16_t off, uint8_t height, uint8_t block) {
-    plane2_open();
+    vga::plane2_open();
     uint16_t base = uint16_t(block * 0x4000);
     for (uint16_t c = 0; c < 256; ++c)
         for (uint8_t r = 0; r < 32; ++r)
-            platform::poke8(0xA000, uint16_t(base + c * 32 + r),
+            platform::poke8(vga::PLANE2_SEGMENT, uint16_t(base + c * 32 + r),
                             r < height ? platform::peek8(seg, uint16_t(off + c * height + r)) : 0);
-    plane2_close();
+    vga::plane2_close();
 }
 
 void build_default_font() {

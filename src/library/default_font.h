@@ -10,11 +10,6 @@ constexpr uint16_t SCRATCH_GLYPHS_OFFSET = 0x2000;  // in the work region
 // help font for 8-line characters), makes the scratch glyph set with the editors' drawing
 // glyphs, and loads that into character-generator block 0.
 void build_default_font();
-// Plane 2, the character generator, at A000:0000 for reading and writing (64 KB,
-// sequential addressing; glyph block n starts at n x 0x4000), and back to text mode.
-// Nothing may touch the text buffer between the two.
-void plane2_open();
-void plane2_close();
 // Loads height + 256 glyphs (far, H bytes each) into a character-generator block.
 void load_glyph_block(uint16_t seg, uint16_t off, uint8_t height, uint8_t block);
 

@@ -3,6 +3,7 @@
 
 #include "macros/filter.h"
 #include "macros/store.h"
+#include "platform/vga.h"
 #include "ui/screen.h"
 
 namespace macros {
@@ -45,7 +46,7 @@ void notice_colours() { swap_palette(2, colour::NOTICE_PALETTE, 4); }
 
 void flash(WindowDef& notice) {
     if (!open_window(notice)) return;
-    wait_retraces(NOTICE_RETRACES);
+    vga::wait_retraces(NOTICE_RETRACES);
     close_window();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/memory_map.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "platform/vga.h"
 #include "selectors/ascii_table.h"
 #include "selectors/selector.h"
 #include "shell/menu_tree.h"
@@ -45,17 +46,10 @@ constexpr uint8_t GREYS[64] = {
     0x06, 0x0B, 0x1F, 0x24, 0x13, 0x18, 0x2C, 0x30, 0x09, 0x2D, 0x21, 0x26, 0x15, 0x1A, 0x2E, 0x33,
     0x13, 0x17, 0x2B, 0x30, 0x1F, 0x24, 0x38, 0x3D, 0x0E, 0x18, 0x2D, 0x32, 0x20, 0x24, 0x38, 0x3F,
 };
-constexpr uint16_t ATTR = 0x3C0, MISC_READ = 0x3CC, MISC_WRITE = 0x3C2, SEQ = 0x3C4;
-constexpr uint16_t DAC_INDEX = 0x3C8, DAC_DATA = 0x3C9, COLOUR_STATUS = 0x3DA;
 
 // Waits for bit 0 of the input status register; the read also resets the attribute
 // controller's index/data flip-flop.
-void wait_status() { ui::wait_status(STATUS_BLANK, true); }
-
-void attr_write(uint8_t index, uint8_t value) {
-    platform::outb(ATTR, index);
-    platform::outb(ATTR, value);
-}
+void wait_status() { vga::wait_status(vga::STATUS_BLANK, true); }
 
 void save_changes_key(Panel*, const Event&, EventRecord*) { save_changes_item(nullptr, nullptr, 0); }
 
@@ -73,32 +67,32 @@ constexpr GlobalKey GLOBAL_KEYS[] = {
 }  // namespace
 
 void setup_environment_video() {
+    using namespace vga;
     wait_status();
-    for (uint8_t i = 0; i < 16; ++i) attr_write(i, PALETTE[i]);  // palette address source off
+    for (uint8_t i = 0; i < 16; ++i) write_attribute(i, PALETTE[i]);  // palette address source off
     if (bda::read8(VESK_BDA_OFF(vga_flags)) & 0x01) {
         // 8-dot characters: clock select 0, sequencer clocking mode, no panning.
-        platform::outb(MISC_WRITE, uint8_t(platform::inb(MISC_READ) & ~0x0C));
-        platform::outb(SEQ, 0x01);
-        platform::outb(SEQ + 1, 0x01);
-        attr_write(0x10, 0x08);
-        attr_write(0x13, 0x00);
-        platform::outb(ATTR, 0x20);
+        set_misc_output(uint8_t(misc_output() & ~MISC_CLOCK_SELECT));
+        write_indexed(SEQUENCER, seq::CLOCKING_MODE, seq::CLOCKING_8_DOT);
+        write_attribute(attr::MODE_CONTROL, attr::MODE_BLINK);
+        write_attribute(attr::HORIZONTAL_PANNING, 0);
+        palette_source_on();
     }
     wait_status();
-    attr_write(0x10, 0x04);  // line graphics on, blinking off: bit 7 = bright background
-    if (input_status_port() != COLOUR_STATUS) {
-        platform::outb(DAC_INDEX, 0);
+    // Line graphics on, blinking off: bit 7 = bright background.
+    write_attribute(attr::MODE_CONTROL, attr::MODE_LINE_GRAPHICS);
+    if (input_status_port() != STATUS_COLOUR) {
+        dac_start(0);
         for (uint8_t i = 0; i < 64; ++i)
-            for (uint8_t k = 0; k < 3; ++k) platform::outb(DAC_DATA, GREYS[i]);
+            for (uint8_t k = 0; k < 3; ++k) dac_put(GREYS[i]);
     }
     // Character map select: attribute bit 3 chooses between two character sets.
-    platform::outb(SEQ, 0x03);
-    platform::outb(SEQ + 1, 0x04);
+    write_indexed(SEQUENCER, seq::CHARACTER_MAP, seq::character_map(0, 1));
 }
 
 void display_on() {
     wait_status();
-    platform::outb(ATTR, 0x20);
+    vga::palette_source_on();
 }
 
 void prepare_environment() {
@@ -203,7 +197,7 @@ install::Removal uninstall_from_menu(Panel* driver, install::Removal (*uninstall
     swap_palette(2, colour::NOTICE_PALETTE, 4);
     install::Removal result = uninstall();
     if (result == install::Removal::removed && open_window(notice)) {
-        wait_retraces(40);
+        vga::wait_retraces(40);
         close_window();
     }
     swap_palette(2, colour::NOTICE_PALETTE, 4);

@@ -5,6 +5,7 @@
 #include "platform/memory_map.h"
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "platform/vga.h"
 
 namespace ui {
 
@@ -67,21 +68,6 @@ void put_cell(uint16_t off, uint8_t ch, uint8_t attr) {
 }
 uint16_t get_cell(uint16_t off) { return platform::peek16(geometry.video_segment, off); }
 
-uint16_t input_status_port() { return uint16_t(bda::read16(VESK_BDA_OFF(crtc_port)) ^ 0x0E); }
-
-void wait_status(uint8_t mask, bool set) {
-    uint16_t port = input_status_port();
-    for (uint16_t n = 0; n < 0xFFFF && (platform::inb(port) & mask) != (set ? mask : 0); ++n) {
-    }
-}
-
-void wait_retraces(uint8_t n) {
-    for (uint8_t i = 0; i < n; ++i) {
-        wait_status(STATUS_RETRACE, false);
-        wait_status(STATUS_RETRACE, true);
-    }
-}
-
 void set_mouse_present(bool present) { have_mouse = present; }
 bool mouse_present() { return have_mouse; }
 void hide_mouse() {
@@ -97,7 +83,7 @@ void set_cursor(uint8_t col, uint8_t row) { svc::video_set_cursor(0, col, row); 
 void init_screen(const ColourTable& colour, const ColourTable& mono, DesktopChars chars,
                  const char* top_line, const char* bottom_line) {
     desktop_chars = chars;
-    bool mono_port = uint8_t(bda::read16(VESK_BDA_OFF(crtc_port))) == 0xB4;
+    bool mono_port = vga::monochrome();
     geometry.video_segment = mono_port ? 0xB000 : 0xB800;
     geometry.columns = bda::read16(VESK_BDA_OFF(columns));
     geometry.rows = uint8_t(bda::read8(VESK_BDA_OFF(rows_minus_one)) + 1);
@@ -323,11 +309,6 @@ void slide_step(uint8_t step, uint8_t left, bool to_left) {
 }
 }  // namespace
 
-void wait_retrace_end() {
-    wait_status(STATUS_RETRACE, true);
-    wait_status(STATUS_RETRACE, false);
-}
-
 void fill_slide_image() {
     // Screen column SLIDE_LEFT + col: odd columns fill B, the old screen's pattern moved 31
     // columns to the left.
@@ -353,7 +334,7 @@ void draw_into_scratch(bool on, uint8_t first_col) {
 void slide_in(bool animated) {
     hide_mouse();
     for (uint8_t s = 0; s < SLIDE_STEPS; ++s) {
-        if (animated) wait_retrace_end();
+        if (animated) vga::wait_retrace_end();
         slide_step(s, s < FULL_STEPS ? 0 : SLIDE_LEFT, true);
     }
     show_mouse();
@@ -362,7 +343,7 @@ void slide_in(bool animated) {
 void slide_out(bool animated) {
     hide_mouse();
     for (int8_t s = SLIDE_STEPS - 1; s >= 0; --s) {
-        if (animated) wait_retrace_end();
+        if (animated) vga::wait_retrace_end();
         slide_step(uint8_t(s), s >= FULL_STEPS ? SLIDE_LEFT : 0, false);
     }
     show_mouse();

@@ -78,16 +78,6 @@ void apply_selection_swap();
 void toggle_selection_swap();
 bool selection_swap_in_force();
 
-// Input status register: 0x3DA in colour, 0x3BA in monochrome; bit 0 display disabled
-// (horizontal or vertical retrace), bit 3 vertical retrace. Reading it also resets the
-// attribute controller's index/data flip-flop.
-uint16_t input_status_port();
-constexpr uint8_t STATUS_BLANK = 0x01, STATUS_RETRACE = 0x08;
-// Until the input status bits `mask` are all set (or all clear). Every wait gives up after
-// 65535 polls, so an adapter without these bits cannot hang the environment.
-void wait_status(uint8_t mask, bool set);
-// Waits for n vertical retraces (the notices' display time: 40 are about 0.6 s).
-void wait_retraces(uint8_t n);
 
 void hide_mouse();
 void show_mouse();
@@ -101,8 +91,6 @@ void set_cursor(uint8_t col, uint8_t row);
 constexpr uint8_t SLIDE_LEFT = 45;
 void slide_in(bool animated);
 void slide_out(bool animated);
-// Until a vertical retrace has begun and ended: the pace of every animated step.
-void wait_retrace_end();
 // While on, drawing goes into the scratch screen image instead of the screen (an editor
 // prepares there what slide_in brings in): the same rows, screen column `first_col` at the
 // image's column 0 (SLIDE_LEFT: drawing at the places the slide brings it to).
