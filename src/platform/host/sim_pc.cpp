@@ -22,6 +22,7 @@ void Pc::reset() {
     port_in = [](uint16_t) -> uint8_t { return 0xFF; };
     port_out.clear();
     port_write = nullptr;
+    chips.reset();
     interrupts_enabled = true;
     next_handler_offset = 0x1000;
     rom.clear();
@@ -177,9 +178,13 @@ void copy_from_far(void* dst, uint16_t seg, uint16_t off, uint16_t n) {
     for (uint16_t i = 0; i < n; ++i) static_cast<uint8_t*>(dst)[i] = peek8(seg, uint16_t(off + i));
 }
 
-uint8_t inb(uint16_t port) { return sim::pc().port_in(port); }
+uint8_t inb(uint16_t port) {
+    sim::pc().chips.read(port);
+    return sim::pc().port_in(port);
+}
 void outb(uint16_t port, uint8_t v) {
     sim::pc().port_out.emplace_back(port, v);
+    sim::pc().chips.write(port, v);
     if (sim::pc().port_write) sim::pc().port_write(port, v);
 }
 void irq_disable() { sim::pc().interrupts_enabled = false; }

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/host/sim_chips.h"
 #include "platform/platform.h"
 
 namespace sim {
@@ -25,6 +26,8 @@ struct Pc {
     std::vector<std::pair<uint16_t, uint8_t>> port_out;
     // Called for every port write besides its record in port_out (a device model).
     std::function<void(uint16_t, uint8_t)> port_write;
+    // The chips' registers as those writes left them.
+    Chips chips;
     bool interrupts_enabled = true;
     uint16_t psp = 0x0FF0;
     uint16_t next_handler_offset = 0;
