@@ -7,10 +7,10 @@ name each other are peers, written together as a tuple (one place in the order).
 that the table does not name is an error as well, so a new subsystem is placed in the order
 before its first include is checked. docs/architecture.md explains the order.
 """
-import argparse
-import pathlib
 import re
 import sys
+
+from source_check import run
 
 LAYERS = [
     ["platform"],
@@ -71,21 +71,5 @@ def check(src):
     return faults
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("src", type=pathlib.Path, help="the source tree (src/)")
-    ap.add_argument("--stamp", type=pathlib.Path, help="written when the check passes")
-    args = ap.parse_args()
-    faults = check(args.src)
-    if faults:
-        print("Includes against the layer order:", file=sys.stderr)
-        for f in faults:
-            print("  " + f, file=sys.stderr)
-        return 1
-    if args.stamp:
-        args.stamp.write_text("layers hold\n")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, __doc__, "Includes against the layer order:", "layers hold"))

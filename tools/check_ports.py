@@ -7,10 +7,10 @@ The machine's chips have one home, src/platform/ (vga.h, timer.h, keyboard_contr
 outb and their word and double-word kin, called qualified or not, or an in/out instruction
 in inline asm; comments and strings outside asm do not count.
 """
-import argparse
-import pathlib
 import re
 import sys
+
+from source_check import run
 
 EXEMPT = (("platform",), ("resident", "module"))
 SUFFIXES = {".h", ".cpp"}
@@ -65,21 +65,6 @@ def check(src):
     return faults
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("src", type=pathlib.Path, help="the source tree (src/)")
-    ap.add_argument("--stamp", type=pathlib.Path, help="written when the check passes")
-    args = ap.parse_args()
-    faults = check(args.src)
-    if faults:
-        print("Port I/O outside the platform (use the chip accesses of src/platform/):", file=sys.stderr)
-        for f in faults:
-            print("  " + f, file=sys.stderr)
-        return 1
-    if args.stamp:
-        args.stamp.write_text("ports stay in the platform\n")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, __doc__, "Port I/O outside the platform (use the chip accesses of src/platform/):",
+                 "ports stay in the platform"))

@@ -1,23 +1,9 @@
 """The port check on small source trees: chip accesses through the platform, port calls
 inside src/platform and the resident module, and port words in comments pass; a port call or
 an in/out instruction anywhere else fails and is named with its line."""
-import pathlib
-import subprocess
-import sys
-import tempfile
 import unittest
 
-CHECKER = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_ports.py"
-
-
-def run_check(files):
-    with tempfile.TemporaryDirectory() as tmp:
-        src = pathlib.Path(tmp)
-        for name, text in files.items():
-            (src / name).parent.mkdir(parents=True, exist_ok=True)
-            (src / name).write_text(text)
-        return subprocess.run([sys.executable, str(CHECKER), str(src)], capture_output=True, text=True)
-
+from tree_check import run_on_tree
 
 CLEAN = {
     "platform/vga.cpp": "void f() { platform::outb(0x3C4, 2); platform::inb(0x3C5); }\n",
@@ -44,7 +30,7 @@ class PortCheck(unittest.TestCase):
         ]
         for files, passes, text in cases:
             with self.subTest(files=files):
-                r = run_check({**CLEAN, **files})
+                r = run_on_tree("check_ports.py", {**CLEAN, **files})
                 self.assertEqual(r.returncode == 0, passes, r.stderr)
                 self.assertIn(text, r.stderr)
 
