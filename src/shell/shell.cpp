@@ -49,7 +49,7 @@ constexpr uint8_t GREYS[64] = {
 
 // Waits for bit 0 of the input status register; the read also resets the attribute
 // controller's index/data flip-flop.
-void wait_status() { vga::wait_status(vga::STATUS_BLANK, true); }
+void wait_blank() { vga::wait_status(vga::STATUS_BLANK, true); }
 
 void save_changes_key(Panel*, const Event&, EventRecord*) { save_changes_item(nullptr, nullptr, 0); }
 
@@ -68,7 +68,7 @@ constexpr GlobalKey GLOBAL_KEYS[] = {
 
 void setup_environment_video() {
     using namespace vga;
-    wait_status();
+    wait_blank();
     for (uint8_t i = 0; i < 16; ++i) write_attribute(i, PALETTE[i]);  // palette address source off
     if (bda::read8(VESK_BDA_OFF(vga_flags)) & 0x01) {
         // 8-dot characters: clock select 0, sequencer clocking mode, no panning.
@@ -78,7 +78,7 @@ void setup_environment_video() {
         write_attribute(attr::HORIZONTAL_PANNING, 0);
         palette_source_on();
     }
-    wait_status();
+    wait_blank();
     // Line graphics on, blinking off: bit 7 = bright background.
     write_attribute(attr::MODE_CONTROL, attr::MODE_LINE_GRAPHICS);
     if (input_status_port() != STATUS_COLOUR) {
@@ -91,7 +91,7 @@ void setup_environment_video() {
 }
 
 void display_on() {
-    wait_status();
+    wait_blank();
     vga::palette_source_on();
 }
 
