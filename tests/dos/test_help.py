@@ -171,6 +171,24 @@ class HelpWindow(unittest.TestCase):
             self.assertHelpShows(second, pages[1], "page 2")
             self.assertHelpShows(first_again, pages[0], "Ctrl-PgUp back to page 1")
 
+    def test_f1_in_the_font_editor_and_scale_font_but_not_in_the_dialogs_that_run_alone(self):
+        # The Font Editor keeps every global key and Scale Font the help and macro keys:
+        # F1 switches help on inside them. The file selector and the Rename dialog run
+        # alone: F1 there leaves the 16-line cells (Rename on the font above the New entry).
+        exe = require_vesk()
+        script = [key("alt+f"), key("e"), key("f1"), SNAP, key("f1"), key("esc"),
+                  key("s"), key("f1"), SNAP, key("f1"), key("esc"),
+                  key("f3"), key("f1"), SNAP, key("esc"),
+                  key("up"), key("r"), key("f1"), SNAP, key("esc")]
+        shots = run_environment(script, exe, settings={HELP: 0})
+        self.assertEqual(len(shots), 4)
+        cases = (("Font Editor", " Editor ", 8), ("Scale Font", " Scale Font ", 8),
+                 ("file selector", " Load ", 16), ("Rename dialog", "Rename current Font:", 16))
+        for shot, (window, title, height) in zip(shots, cases):
+            with self.subTest(window=window):
+                self.assertIn(title, shot.text(), "the window is open")
+                self.assertEqual(shot.bda[0x85], height)
+
     def test_help_on_at_start_and_the_english_set(self):
         exe = require_vesk()
         vesktool = os.environ.get("VESKTOOL") or os.path.join(os.path.dirname(exe), "tools", "vesktool", "vesktool")
