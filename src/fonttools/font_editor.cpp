@@ -323,21 +323,16 @@ void after_help_switch() {
     show_glyph();
 }
 
-}  // namespace
+bool animated, shown;
 
-void overlaid::open_font_editor() {
-    font = selectors::font_object(*selectors::fonts.cursor);
-    glyph = read_glyph(font, selectors::current_char);
-    reset_on_open(state, glyph);
-
-    // The environment's global keys go on working inside the editor's loop.
-    uint8_t saved_list = save_event_list_keeping_globals();
-
-    bool animated = data::settings_block.scroll_windows == data::option::ON_FIRST_ON;
+// The Char window slides in, the Editor window opens with its panel and the areas of the
+// grid and the table.
+void open_editor(Panel*) {
+    animated = data::settings_block.scroll_windows == data::option::ON_FIRST_ON;
     toggle_selection_swap();
     draw_char_window_into_scratch();
     slide_in(animated);
-    bool shown = open_window(editor_window);
+    shown = open_window(editor_window);
     if (shown) open_panel(&editor_panel);
     register_area(char_click, CHAR_LEFT, CHAR_TOP, uint8_t(CHAR_RIGHT + 1), uint8_t(CHAR_BOTTOM + 1), &editor_panel);
     register_area(table_click, TABLE_COL, CHAR_TOP, uint8_t(TABLE_COL + 35), uint8_t(CHAR_BOTTOM + 1), &editor_panel);
@@ -347,16 +342,25 @@ void overlaid::open_font_editor() {
     selectors::draw_ascii_table(TABLE_COL);
     saved_after_switch = help::after_switch;
     help::after_switch = after_help_switch;
+}
 
-    while (editor_panel.flags & panel_flag::OPEN) dispatch_once();
-
+void close_editor(Panel*) {
     help::after_switch = saved_after_switch;
     if (shown) close_window();
     disarm();
     restore_preview_slots();
     slide_out(animated);
     toggle_selection_swap();
-    restore_event_list(saved_list);
+}
+
+}  // namespace
+
+void overlaid::open_font_editor() {
+    font = selectors::font_object(*selectors::fonts.cursor);
+    glyph = read_glyph(font, selectors::current_char);
+    reset_on_open(state, glyph);
+    // The environment's global keys go on working inside the editor.
+    run_modal(Modal{&editor_panel, KEEP_ALL, open_editor, close_editor});
 }
 
 }  // namespace fonttools

@@ -4,10 +4,8 @@
 #include "data/settings_block.h"
 #include "fonttools/font_tools.h"
 #include "fonttools/scaler.h"
-#include "help/help_viewer.h"
 #include "library/format.h"
 #include "library/store.h"
-#include "macros/macro_keys.h"
 #include "selectors/ascii_table.h"
 #include "selectors/objects.h"
 #include "selectors/selector.h"
@@ -75,10 +73,8 @@ void accept(Panel* p, const Event&, EventRecord*) {
 void ok_item(Panel* p, PanelItem*, uint16_t) { accept(p, Event{}, nullptr); }
 
 void param_item(Panel*, PanelItem* it, uint16_t);
-void hidden_key(Panel* p, PanelItem* it, uint16_t);
 
 char t_close[] = "[\xFE]", t_ok[] = "  Ok  ", t_cancel[] = " Cancel ", t_minus[] = " - ", t_plus[] = " + ";
-char t_hidden[] = "";
 
 constexpr uint8_t ARROW = item_flag::BUTTON | item_flag::ON_PRESS;
 // " - " one column right of 13, which "Insert@Start:" (13 characters from column 1) reaches.
@@ -100,13 +96,9 @@ PanelItem items[] = {
     {ARROW, param_item, nullptr, key::HOME, PLUS_COL, 11, t_plus},
     {ARROW, param_item, nullptr, key::GRAY_MINUS, MINUS_COL, 13, t_minus},
     {ARROW, param_item, nullptr, key::GRAY_PLUS, PLUS_COL, 13, t_plus},
-    // The dialog runs on its own event list: the help and macro keys as hidden items.
-    {0, hidden_key, nullptr, key::F1, 0, 0, t_hidden},
-    {0, hidden_key, nullptr, key::CTRL_PGUP, 0, 0, t_hidden},
-    {0, hidden_key, nullptr, key::CTRL_PGDN, 0, 0, t_hidden},
-    {0, hidden_key, nullptr, key::F9, 0, 0, t_hidden},
-    {0, hidden_key, nullptr, key::F10, 0, 0, t_hidden},
 };
+// The dialog runs with the help and macro keys.
+constexpr uint16_t KEEPS[] = {key::F1, key::CTRL_PGUP, key::CTRL_PGDN, key::F9, key::F10, 0};
 
 WindowDef window = {&frame_double, 1, 3, 26, 16,
                     "\xFF Scale Font \0"
@@ -125,7 +117,7 @@ void after_open(Panel* p) {
 InputDialog dialog = {
     {after_open, input_dialog_before_open, input_dialog_on_close, 0, panel_flag::CALLBACKS | panel_flag::DIALOG,
      keys_input_line, items, sizeof items / sizeof items[0], &window, nullptr, nullptr, 0, data::SCALE_FONT},
-    &name_line, accept, initial_name, nullptr, 0};
+    &name_line, accept, initial_name, nullptr};
 
 void param_item(Panel*, PanelItem* it, uint16_t) {
     uint8_t i = uint8_t(it - items - FIRST_PARAM_ITEM);
@@ -133,17 +125,6 @@ void param_item(Panel*, PanelItem* it, uint16_t) {
     recompute();
     draw_values();
     draw_input_line();
-}
-
-void hidden_key(Panel* p, PanelItem* it, uint16_t key) {
-    Event ev{key, 0, 0, 0};
-    switch (it->key) {
-        case key::F1: help::help_key(p, ev, nullptr); break;
-        case key::CTRL_PGUP: help::prev_page_key(p, ev, nullptr); break;
-        case key::CTRL_PGDN: help::next_page_key(p, ev, nullptr); break;
-        case key::F9: macros::start_macro_key(p, ev, nullptr); break;
-        default: macros::end_macro_key(p, ev, nullptr); break;
-    }
 }
 
 }  // namespace
@@ -163,8 +144,7 @@ void overlaid::open_scale_dialog() {
     params = {0, 0, 0, 0, uint8_t(source.read16())};
     accepted = false;
     recompute();
-    open_panel(&dialog.panel);
-    while (dialog.panel.flags & panel_flag::OPEN) dispatch_once();
+    run_modal(&dialog.panel, KEEPS);
     name_buffer[0] = 0;
 }
 

@@ -233,7 +233,7 @@ void overlaid::open_keyboard_editor() {
     {
         // Alone, but with the global keys (help, macros, Save Changes, the font tests).
         FontOnlyHelpSwitch help_switch;
-        run_modal(&keyboard_editor, true);
+        run_modal(&keyboard_editor, KEEP_ALL);
     }
     // Closed (or, with no room for its window, never opened): the picture without a
     // current key goes back to the selector's place.

@@ -77,7 +77,7 @@ void overlaid::open_state_window() {
     items[SW_RETURN].row = RETURN_ROW;
     {
         FontOnlyHelpSwitch help_switch;
-        run_modal(&state_window, true);  // the global keys stay
+        run_modal(&state_window, KEEP_ALL);  // the global keys stay
     }
     items[SW_RETURN].row = HIDDEN_ROW;
     state_def.rows = BOX_ROWS;

@@ -94,7 +94,7 @@ InputDialog name_dialog = {
     {input_dialog_after_open, input_dialog_before_open, input_dialog_on_close, 0,
      panel_flag::CALLBACKS | panel_flag::DIALOG, keys_input_line, name_items, 2, &name_window,
      nullptr, nullptr, 0},
-    &name_line, name_accept, name_initial, nullptr, 0};
+    &name_line, name_accept, name_initial, nullptr};
 
 // Runs a name dialog pre-filled with the name of object `index`; true with the first 16
 // characters typed in `out` when Enter or Ok accepted it.
@@ -103,8 +103,7 @@ bool ask_name(const Selector& s, const char* title, uint8_t index, uint8_t out[l
     name_window.title = title;
     name_dialog.panel.help_id = title != s.rename_title ? 0 : &s == &fonts ? data::RENAME_FONT : data::RENAME_LAYOUT;
     name_accepted = false;
-    open_panel(&name_dialog.panel);
-    while (name_dialog.panel.flags & panel_flag::OPEN) dispatch_once();
+    run_modal(&name_dialog.panel);
     for (uint8_t i = 0; i < lib::NAME_SIZE; ++i) out[i] = uint8_t(name_buffer[i]);
     name_buffer[0] = 0;
     return name_accepted;

@@ -21,9 +21,10 @@ namespace selectors {
 using namespace ui;
 using data::settings_block;
 
-ClickPost click_post = {0xFF, 0};
-
 namespace {
+
+// The click post: the entry that was current when a click landed in a list's name area.
+uint8_t click_post;
 
 // Screen geometry of the list window (column 0, row 2) and its parts.
 constexpr uint8_t LIST_TOP = 3, LIST_BOTTOM = 22, LINE_COL = 19, OPS_COL = 20, SIZE_ROW = 21;
@@ -194,11 +195,21 @@ void key_font(Panel* p, const Event& ev, EventRecord*) {
     draw_ascii_table(RIGHT_COL);
 }
 
+// Once the click's dispatch is over: a click on the entry that was already current
+// completes the gesture with the mark action (the mark, or the New dialog on New).
+void complete_click_post() {
+    Selector& s = is_open(keyboards) ? keyboards : fonts;
+    if (!is_open(s) || s.list->current != click_post) return;
+    close_panel(s.ops);
+    mark_action(s, false, true);
+}
+
 // A click in a list's name area: post the entry that was current, then make the clicked
 // entry current (blank entries are not selectable).
 void list_area(Panel* p, const Event& ev, EventRecord*) {
     Selector& s = selector_of(p);
-    click_post = {p->current, 1};
+    click_post = p->current;
+    after_dispatch(complete_click_post);
     uint8_t r = uint8_t(ev.row - LIST_TOP);
     if (r < LIST_ROWS && r != p->current && !(p->items[r].flags & item_flag::DISABLED)) move_cursor(s, r);
 }
@@ -403,14 +414,6 @@ void rebuild_selector(Selector& s) {
     rebuild_entries(s);
     resolve_duplicate_names();
     refresh(s);
-}
-
-bool complete_click_post() {
-    Selector& s = is_open(keyboards) ? keyboards : fonts;
-    if (!is_open(s) || s.list->current != click_post.index) return false;
-    close_panel(s.ops);
-    mark_action(s, false, true);
-    return true;
 }
 
 }  // namespace selectors

@@ -43,15 +43,4 @@ void rebuild_selector(Selector& s);
 // (layouts first, then fonts). Does nothing while it is already running.
 void resolve_duplicate_names();
 
-// Selector click post: a click in a list's name area posts the index that was current
-// before it; the main loop then completes the gesture (a second click on the current
-// entry toggles its mark, or opens the New dialog on the New entry).
-struct ClickPost {
-    uint8_t index;
-    uint8_t pending;
-};
-extern ClickPost click_post;
-// True when the post was completed (the caller clears pending).
-bool complete_click_post();
-
 }  // namespace selectors

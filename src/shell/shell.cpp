@@ -167,11 +167,7 @@ void start_environment(const EnvironmentStart& start) {
 }
 
 void run_environment() {
-    for (;;) {
-        selectors::click_post.index = 0xFF;
-        dispatch_once();
-        if (selectors::click_post.pending && selectors::complete_click_post()) selectors::click_post.pending = 0;
-    }
+    for (;;) run_events(nullptr);
 }
 
 void exit_environment() {

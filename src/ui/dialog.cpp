@@ -1,4 +1,4 @@
-// Dialog engine: button look and press tracking, the input line, modal loops, message boxes.
+// Dialog engine: button look and press tracking, the input line, message boxes.
 #include "ui/dialog.h"
 
 #include "data/panel_ids.h"
@@ -108,14 +108,6 @@ void toggle_check_box(Panel* p, PanelItem* item, uint16_t* word) {
     *word = uint16_t(*word ^ (1u << check_box_index(p, item)));
     write_check_marks(p, *word);
     redraw_panel(p);
-}
-
-uint8_t run_modal(Panel* p, bool global_keys) {
-    uint8_t saved = global_keys ? save_event_list_keeping_globals() : save_event_list();
-    open_panel(p);
-    while (p->flags & panel_flag::OPEN) dispatch_once();
-    restore_event_list(saved);
-    return p->current;
 }
 
 // --- Input line -------------------------------------------------------------------------
@@ -251,8 +243,6 @@ void input_dialog_before_open(Panel*) {
 
 void input_dialog_after_open(Panel* p) {
     InputDialog* d = reinterpret_cast<InputDialog*>(p);
-    // The items and key list registered next are then the only records: a modal dialog.
-    d->saved_list = save_event_list();
     p->current = 1;
     input_accept = d->accept;
     set_input_line(d->line);
@@ -267,11 +257,6 @@ void input_dialog_after_open(Panel* p) {
 
 void input_dialog_on_close(Panel* p) {
     InputDialog* d = reinterpret_cast<InputDialog*>(p);
-    restore_event_list(d->saved_list);
-    // Opening raised the level of the records now restored; closing saw only the private
-    // list, so that bit is still on them.
-    uint8_t bit = top_level_bit();
-    clear_level_bit(uint8_t(bit >> 1 | bit << 7));
     p->flags &= uint8_t(~panel_flag::OPEN);
     swap_palette(2, colour::PLAIN_PALETTE, 12);
     apply_selection_swap();

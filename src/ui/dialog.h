@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "ui/modal.h"
 #include "ui/panel.h"
 
 namespace ui {
@@ -19,11 +20,6 @@ uint8_t check_box_index(const Panel* p, const PanelItem* item);
 void write_check_marks(Panel* p, uint16_t word);
 // The check box handler's work: flips the item's bit, rewrites the marks, redraws.
 void toggle_check_box(Panel* p, PanelItem* item, uint16_t* word);
-
-// Saves the event-list head, opens the panel on an empty list (or, with `global_keys`, one
-// that holds only the global keys), dispatches until it has closed, restores the list; the
-// panel's current index is the answer.
-uint8_t run_modal(Panel* p, bool global_keys = false);
 
 namespace input_flag {
 constexpr uint8_t REPLACE_FIRST = 0x01;  // first character typed replaces the whole text
@@ -70,14 +66,14 @@ void key_input_backspace(Panel*, const Event&, EventRecord*);
 // A dialog that asks for a name: its panel (first, so the callbacks find the rest), the
 // input line, the accept action (Enter and the Ok button), the initial 16 characters, and
 // what the opener does once it has closed. Flags CALLBACKS | DIALOG, keys keys_input_line,
-// after_open input_dialog_after_open, on_close input_dialog_on_close.
+// after_open input_dialog_after_open, on_close input_dialog_on_close. It runs on the modal
+// loop (`run_modal`).
 struct InputDialog {
     Panel panel;
     InputLine* line;
     EventHandler accept;
     void (*initial_text)(char* out);  // writes 16 characters
     void (*follow_up)();
-    uint8_t saved_list;
 };
 constexpr uint8_t NAME_TEXT = 16, NAME_PADDING = 40;
 void input_dialog_before_open(Panel* p);  // plain palette

@@ -18,6 +18,7 @@ MouseCells last_mouse;
 // Written at interrupt level: a single word store, read and cleared by the dispatcher.
 volatile uint16_t posted_key = key::NONE;
 volatile bool flush_on = true;  // written by the keyboard filter
+void (*posted_step)();            // asked by a handler of the running dispatch
 
 constexpr uint8_t REOFFER_LIMIT = 64;  // all items disabled must not loop for ever
 
@@ -39,6 +40,7 @@ void reset_events() {
     top_bit = 0x80;
     reoffer = false;
     posted_key = key::NONE;
+    posted_step = nullptr;
 }
 
 void post_key(uint16_t k) { posted_key = k; }
@@ -80,18 +82,20 @@ void remove_panel_events(const Panel* panel) {
     used = out;
 }
 
-uint8_t save_event_list() {
-    uint8_t saved = head;
-    head = used;
-    return saved;
+namespace {
+bool kept(const uint16_t* keeps, uint16_t k) {
+    for (; keeps && *keeps; ++keeps)
+        if (*keeps == key::ANY || *keeps == k) return true;
+    return false;
 }
+}  // namespace
 
-uint8_t save_event_list_keeping_globals() {
-    uint8_t first = head, end = used;
-    uint8_t saved = save_event_list();
-    for (uint8_t i = first; i < end; ++i) {
+uint8_t save_event_list(const uint16_t* keeps) {
+    uint8_t saved = head, end = used;
+    head = used;
+    for (uint8_t i = saved; i < end; ++i) {
         const EventRecord& r = pool[i];
-        if (r.scope == scope::GLOBAL && !r.panel && r.key) register_key(r.key, r.handler, nullptr);
+        if (r.scope == scope::GLOBAL && !r.panel && r.key && kept(keeps, r.key)) register_key(r.key, r.handler, nullptr);
     }
     return saved;
 }
@@ -121,11 +125,6 @@ void lower_level() {
 
 uint8_t top_level_bit() { return top_bit; }
 
-void clear_level_bit(uint8_t bit) {
-    for (uint8_t i = head; i < used; ++i)
-        if (pool[i].scope & scope::PANEL) pool[i].scope &= uint8_t(~bit | scope::PANEL);
-}
-
 Panel* topmost_panel() {
     for (uint8_t i = head; i < used; ++i)
         if ((pool[i].scope & 0x7F) == scope::PANEL) return pool[i].panel;
@@ -141,6 +140,17 @@ Panel* find_open_panel(uint16_t help_id) {
 }
 
 void reoffer_event() { reoffer = true; }
+
+void after_dispatch(void (*step)()) { posted_step = step; }
+
+void dispatch_step() {
+    posted_step = nullptr;
+    dispatch_once();
+    if (void (*step)() = posted_step) {
+        posted_step = nullptr;  // a loop the step runs starts its own turns
+        step();
+    }
+}
 
 void flush_keyboard() {
     while (flush_on && svc::key_waiting()) svc::key_read();

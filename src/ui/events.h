@@ -75,13 +75,12 @@ void remove_event(EventRecord* rec);
 // Removes every record of the active list that belongs to the panel.
 void remove_panel_events(const Panel* panel);
 
-// The active list: records from the saved head on. A modal loop saves the head (starting an
-// empty list) and restores it afterwards, which also drops what it left behind and calls the
-// panel engine's redraw hook for the panels now on top.
-uint8_t save_event_list();
-// The same, but the private list starts with copies of the active list's global keys
-// (scope 0, no panel): a modal window that keeps the help, macro and save keys.
-uint8_t save_event_list_keeping_globals();
+// The active list: records from the saved head on. A modal loop saves the head, starting a
+// private list with copies of the global keys (scope 0, no panel) whose codes are in `keeps`
+// (a list ended by 0; key::ANY keeps every one; null keeps none), and restores it
+// afterwards, which also drops what it left behind and calls the panel engine's redraw
+// hook for the panels now on top.
+uint8_t save_event_list(const uint16_t* keeps = nullptr);
 void restore_event_list(uint8_t saved);
 uint8_t event_count();       // records in the active list
 EventRecord* event_at(uint8_t i);  // i-th record of the active list
@@ -89,8 +88,6 @@ EventRecord* event_at(uint8_t i);  // i-th record of the active list
 void raise_level();
 void lower_level();
 uint8_t top_level_bit();
-// Clears one level bit from the panel records of the active list.
-void clear_level_bit(uint8_t bit);
 // The panel of the first record whose scope without bit 7 is 1 (the top panel).
 Panel* topmost_panel();
 // An open panel with this help number among all records, those of the lists that modal
@@ -110,6 +107,11 @@ void flush_keyboard();
 void set_keyboard_flush(bool on);
 // Asked by a handler: offer the same event again from the start of the list.
 void reoffer_event();
+// Asked by a handler: run `step` once the dispatch is over (the selectors complete a click
+// gesture there). One step is kept; it counts only for the dispatch in which it was asked.
+void after_dispatch(void (*step)());
+// One turn of every event loop: `dispatch_once`, then the step its handler asked for.
+void dispatch_step();
 
 // Mouse in text cells.
 void reset_mouse();

@@ -32,7 +32,7 @@ constexpr uint8_t INTERRUPT_CRITICAL_ERROR = 0x24;
 
 enum Focus : uint8_t { NAME = 0, LIST = 1, BUTTONS = 2 };
 
-bool running, result, buttons_dimmed;
+bool result, buttons_dimmed;
 uint8_t focus_positions;
 EventHandler saved_accept;
 
@@ -322,9 +322,15 @@ void draw_list() {
 
 }  // namespace fs
 
+namespace {
+void open_selector(Panel* p) {
+    open_panel(p);
+    if (!(p->flags & panel_flag::OPEN)) end_selector(false);  // no room for its window
+}
+}  // namespace
+
 bool select_file(const FileSelectorParams& p) {
     fs::params = &p;
-    uint8_t saved_list = save_event_list();
     FarAddr saved_handler = svc::dos_get_vector(INTERRUPT_CRITICAL_ERROR);
     svc::dos_set_vector(INTERRUPT_CRITICAL_ERROR, platform::critical_error_entry());
     swap_palette(2, SELECTOR_PALETTE, SELECTOR_PALETTE_COUNT);
@@ -344,13 +350,10 @@ bool select_file(const FileSelectorParams& p) {
     buttons_dimmed = false;
     selector.current = LIST;
     selector.flags |= panel_flag::PULLED_DOWN;
-    running = true;
     result = false;
-    open_panel(&selector);
-    if (!(selector.flags & panel_flag::OPEN)) end_selector(false);  // no room for its window
-    while (running) dispatch_once();
+    // Alone; the caller's button handlers end it (`end_selector` closes the panel).
+    run_modal(Modal{&selector, KEEP_NONE, open_selector, nullptr});
 
-    restore_event_list(saved_list);
     input_accept = saved_accept;
     svc::dos_set_vector(INTERRUPT_CRITICAL_ERROR, saved_handler);
     return result;
@@ -364,7 +367,6 @@ void end_selector(bool accepted) {
     close_panel(fs::params->buttons);
     close_panel(&selector);
     result = accepted;
-    running = false;
 }
 
 void current_entry_name(char out[13]) {

@@ -1,6 +1,7 @@
 // The selectors on the simulated PC: a small library of fonts and layouts laid out in the
 // store, a Default Font in the work region, the menu bar open, and the scripted keyboard and
-// mouse played through the environment's main loop (with its selector click post).
+// mouse played through the environment's main loop (with the step a handler asks for after
+// its dispatch: the selector click post).
 #pragma once
 #include <string>
 #include <vector>
@@ -48,7 +49,6 @@ struct SelectorFixture : ScriptedUi {
         if (block_cut) toggle_block_mode();
         shifted_half = false;
         current_char = 0;
-        click_post = {0xFF, 0};
         write_default_font(DEFAULT_HEIGHT);
         ui::open_root_panel(&shell::menus::menu_bar);
     }
@@ -145,12 +145,8 @@ struct SelectorFixture : ScriptedUi {
     }
 
     // --- The main loop -------------------------------------------------------------------
-    // Post cleared, one dispatch, the click post completed.
-    void main_step() {
-        selectors::click_post.index = 0xFF;
-        ui::dispatch_once();
-        if (selectors::click_post.pending && selectors::complete_click_post()) selectors::click_post.pending = 0;
-    }
+    // One turn of the main loop: a dispatch and the step its handler asked for (the click post).
+    void main_step() { ui::dispatch_step(); }
     // Plays the script through the main loop until it is used up.
     void run() {
         idle = 0;

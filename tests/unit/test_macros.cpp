@@ -358,8 +358,10 @@ TEST_F(Macros, ReplayTypesIntoAnInputLine) {
     static InputDialog dialog = {
         {input_dialog_after_open, input_dialog_before_open, input_dialog_on_close, 0,
          panel_flag::CALLBACKS | panel_flag::DIALOG, keys_input_line, items, 2, &window, nullptr, nullptr, 0},
-        &line, nullptr, [](char* out) { std::memcpy(out, "Old name        ", 16); }, nullptr, 0};
+        &line, nullptr, [](char* out) { std::memcpy(out, "Old name        ", 16); }, nullptr};
     dialog.panel.flags &= uint8_t(~panel_flag::OPEN);
+    // What the modal loop does around it: a private list that keeps no global key.
+    uint8_t below = save_event_list();
     open_panel(&dialog.panel);
     int col = (80 - 4 - 50) / 2 + 3, row = 8 + 3;
     EXPECT_EQ(text(row, col, 8), "Old name");
@@ -369,6 +371,7 @@ TEST_F(Macros, ReplayTypesIntoAnInputLine) {
     EXPECT_EQ(text(row, col, 8), "abx     ");
     EXPECT_TRUE(delivered.empty()) << "the dialog's list alone took them";
     close_panel(&dialog.panel);
+    restore_event_list(below);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "fonttools/font_test.h"
+#include "help/help_menu.h"
 #include "help/help_viewer.h"
+#include "install/start_state.h"
 #include "platform/host/fake_dos_files.h"
 #include "selector_fixture.h"
 #include "selectors/ascii_table.h"
+#include "shell/shell.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -43,6 +46,14 @@ struct ModalGlobalKeys : SelectorFixture {
         check([open] { EXPECT_TRUE(open()) << "the window stays open"; });
         key(key::ESC);
     }
+    // Help off, then Scale Font from the font selector; `window` is its panel once open.
+    Panel* window = nullptr;
+    void open_scale_font() {
+        data::settings_block.help_on = 0;
+        keys_({key::ALT_F});
+        key(KEY_S);
+        check([this] { window = topmost_panel(); });
+    }
     // Once the window has closed, the keys reach the records of the list below again.
     void expect_globals_back() {
         taken.clear();
@@ -61,23 +72,24 @@ TEST_F(ModalGlobalKeys, EachWindowKeepsItsGlobalKeys) {
         const char* window;
         std::vector<uint16_t> opening;   // keys from the menu bar (run through the main loop)
         void (*direct)();                // or the window's entry, called with the keys queued
-        bool keeps_all;
+        std::vector<uint16_t> kept;      // in the order pressed
     } cases[] = {
-        {"Font Editor", {key::ALT_F, KEY_E}, nullptr, true},
-        {"Rename dialog", {key::ALT_F, KEY_R}, nullptr, false},
-        {"delete question", {key::ALT_F, F8}, nullptr, false},
-        {"file selector (Load)", {key::ALT_F, F3}, nullptr, false},
-        {"Font Test", {}, [] { fonttools::font_test_key(nullptr, Event{}, nullptr); }, false},
-        {"BIOS Font Test", {}, [] { fonttools::bios_font_test_key(nullptr, Event{}, nullptr); }, false},
-        {"overwrite question", {}, [] { ask(Question::overwrite); }, false},
-        {"overwrite or append question", {}, [] { ask(Question::overwrite_or_append); }, false},
+        {"Font Editor", {key::ALT_F, KEY_E}, nullptr, GLOBAL_KEYS},
+        {"Scale Font", {key::ALT_F, KEY_S}, nullptr, {key::F1, key::F9, key::F10, key::CTRL_PGUP, key::CTRL_PGDN}},
+        {"Rename dialog", {key::ALT_F, KEY_R}, nullptr, {}},
+        {"delete question", {key::ALT_F, F8}, nullptr, {}},
+        {"file selector (Load)", {key::ALT_F, F3}, nullptr, {}},
+        {"Font Test", {}, [] { fonttools::font_test_key(nullptr, Event{}, nullptr); }, {}},
+        {"BIOS Font Test", {}, [] { fonttools::bios_font_test_key(nullptr, Event{}, nullptr); }, {}},
+        {"overwrite question", {}, [] { ask(Question::overwrite); }, {}},
+        {"overwrite or append question", {}, [] { ask(Question::overwrite_or_append); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         SetUp();
         register_noting(GLOBAL_KEYS);
         for (uint16_t k : c.opening) key(k);
-        Panel* window = nullptr;
+        window = nullptr;
         check([&] { window = topmost_panel(); });
         press_globals_inside([&] { return panel_open(window) && topmost_panel() == window; });
         if (c.direct) {
@@ -85,7 +97,7 @@ TEST_F(ModalGlobalKeys, EachWindowKeepsItsGlobalKeys) {
         } else {
             run();
         }
-        EXPECT_EQ(taken, c.keeps_all ? GLOBAL_KEYS : std::vector<uint16_t>{});
+        EXPECT_EQ(taken, c.kept);
         EXPECT_FALSE(panel_open(window)) << "Esc closed it";
         keys_({key::ESC, key::ESC});
         expect_globals_back();
@@ -117,11 +129,7 @@ TEST_F(ModalGlobalKeys, ScaleFontKeepsTheHelpAndMacroKeys) {
     help::after_switch = selectors::show_current_font;
     sim::pc().at(0x40, 0x85) = 16;
     help::draw_help_window();
-    data::settings_block.help_on = 0;
-    keys_({key::ALT_F});
-    key(KEY_S);
-    Panel* window = nullptr;
-    check([&] { window = topmost_panel(); });
+    open_scale_font();
     key(key::F1);
     check([&] {
         EXPECT_EQ(data::settings_block.help_on, 1) << "F1 switched the help on";
@@ -146,6 +154,30 @@ TEST_F(ModalGlobalKeys, ScaleFontKeepsTheHelpAndMacroKeys) {
     keys_({key::ESC, key::CTRL_T});
     EXPECT_EQ(taken, std::vector<uint16_t>{key::CTRL_T});
     help::after_switch = [] {};
+}
+
+// In 200-line emulation start-up gives F1 a key no keyboard produces, and the help stays
+// off: inside Scale Font as well, which keeps the global F1 record as it is.
+TEST_F(ModalGlobalKeys, ScaleFontKeepsF1DeadInTwoHundredLineEmulation) {
+    install::StartState keep = install::start_state;
+    install::start_state.emulation_200 = true;
+    install::start_state.resident = {0, 0};
+    shell::prepare_environment();
+    shell::menus::menu_bar.flags &= uint8_t(~panel_flag::OPEN);
+    open_root_panel(&shell::menus::menu_bar);
+    open_scale_font();
+    key(key::F1);
+    check([&] {
+        EXPECT_EQ(data::settings_block.help_on, 0) << "F1 does nothing";
+        EXPECT_EQ(topmost_panel(), window) << "the dialog stays open";
+    });
+    key(key::ESC);
+    run();
+    EXPECT_FALSE(panel_open(window));
+    install::start_state = keep;
+    using namespace shell::menus;
+    help::help_menu.items[help::HLP_HELP].flags &= uint8_t(~item_flag::DISABLED);
+    setup_menu.items[SET_SCREEN_MODE].flags &= uint8_t(~item_flag::DISABLED);
 }
 
 }  // namespace

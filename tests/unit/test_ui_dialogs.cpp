@@ -1,9 +1,10 @@
 // Dialog engine: the input line's editing keys and typing, button press tracking with the
 // mouse, modal runs on a private event list, message boxes, the screen slide.
 #include <string>
+#include <vector>
 
 #include "platform/memory_map.h"
-#include "ui_fixture.h"
+#include "scripted_ui.h"
 
 namespace {
 
@@ -269,8 +270,139 @@ namespace {
 
 using namespace ui;
 
-// An input dialog as the name dialogs build it: close box, Ok button, a 46-wide line.
-struct NameDialog : UiFixture {
+// The modal loop itself: a dialog whose " &No " button (key n) closes it, run above the
+// menu bar with its pull-down open and three global keys that note what they take.
+struct ModalLoop : ScriptedUi {
+    static inline std::vector<uint16_t> taken;
+    static inline int ends = 0, steps = 0;
+    static inline uint8_t records_at_end = 0;
+    static void note(Panel*, const Event& ev, EventRecord*) { taken.push_back(ev.key); }
+    char t_yes[7] = " &Yes ", t_no[6] = " &No ";
+    PanelItem items[2] = {
+        {item_flag::BUTTON, close_item, nullptr, 0x1559, 4, 3, t_yes},
+        {item_flag::BUTTON, close_item, nullptr, 0x314E, 14, 3, t_no},
+    };
+    WindowDef window = {&frame_double, 20, 5, 30, 5, "\xFF Q "};
+    Panel dialog = {nullptr, nullptr, nullptr, 0, panel_flag::DIALOG, keys_dialog, items, 2,
+                    &window, nullptr, nullptr, 0};
+    struct Record {
+        uint16_t key;
+        uint8_t scope;
+        Panel* panel;
+        bool operator==(const Record&) const = default;
+    };
+    std::vector<Record> below;
+    uint8_t level_below = 0;
+
+    void SetUp() override {
+        ScriptedUi::SetUp();
+        taken.clear();
+        ends = steps = 0;
+        dialog.flags &= uint8_t(~panel_flag::OPEN);
+        for (uint16_t k : {key::F1, key::F9, key::CTRL_T}) register_key(k, note, nullptr);
+        open_root_panel(&shell::menus::menu_bar);
+        activate_current(&shell::menus::menu_bar, 0);  // a pull-down open: a level raised
+        below = records();
+        level_below = top_level_bit();
+    }
+    static std::vector<Record> records() {
+        std::vector<Record> v;
+        for (uint8_t i = 0; i < event_count(); ++i) v.push_back({event_at(i)->key, event_at(i)->scope, event_at(i)->panel});
+        return v;
+    }
+    void expect_list_below_back() {
+        EXPECT_EQ(records(), below) << "the records below, their scopes and level bits as they were";
+        EXPECT_EQ(top_level_bit(), level_below);
+    }
+};
+
+TEST_F(ModalLoop, KeepsTheGlobalKeysItsParameterNames) {
+    static constexpr uint16_t HELP_AND_MACRO[] = {key::F1, key::F9, key::F10, 0};
+    struct Case {
+        const char* keeps;
+        GlobalKeys list;
+        std::vector<uint16_t> taken;
+    } cases[] = {
+        {"none", KEEP_NONE, {}},
+        {"all", KEEP_ALL, {key::F1, key::F9, key::CTRL_T}},
+        {"F1, F9 and F10", HELP_AND_MACRO, {key::F1, key::F9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keeps);
+        SetUp();
+        for (uint16_t k : {key::F1, key::F9, key::CTRL_T}) key(k);
+        check([&] { EXPECT_TRUE(dialog.flags & panel_flag::OPEN); });
+        key(0x316E);
+        EXPECT_EQ(run_modal(&dialog, c.list), 1) << "n closed it: its button is the answer";
+        EXPECT_EQ(taken, c.taken);
+        expect_list_below_back();
+        taken.clear();
+        key(key::CTRL_T);
+        for (int n = 0; n < 8 && (!script_done() || pending); ++n) dispatch_step();
+        EXPECT_EQ(taken, std::vector<uint16_t>{key::CTRL_T}) << "the global key reaches its record again";
+    }
+}
+
+// The window's own opening and its end: `end` runs once the panel has closed, on the
+// private list, before the list below comes back.
+TEST_F(ModalLoop, OpensAsToldEndsWhenItsPanelClosesAndRunsTheEndBeforeTheListReturns) {
+    static Panel* opened = nullptr;
+    opened = nullptr;
+    PanelCallback open = [](Panel* p) {
+        opened = p;
+        open_panel(p);
+        register_key(key::F10, note, nullptr);  // a record the window leaves behind
+    };
+    PanelCallback end = [](Panel* p) {
+        ++ends;
+        records_at_end = event_count();
+        EXPECT_FALSE(p->flags & panel_flag::OPEN);
+    };
+    key(key::F10);
+    key(0x1559);  // y closes it too
+    EXPECT_EQ(run_modal(ui::Modal{&dialog, KEEP_ALL, open, end}), 0);
+    EXPECT_EQ(opened, &dialog);
+    EXPECT_EQ(taken, std::vector<uint16_t>{key::F10});
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(records_at_end, 3 + 1) << "the kept global keys and the record the window left";
+    // The list below: the record the window left went with the private list.
+    expect_list_below_back();
+}
+
+// A window that cannot open (no room on the save stack) ends the loop at once.
+TEST_F(ModalLoop, AWindowThatCannotOpenEndsAtOnce) {
+    init_save_stack(memory_map::save_stack(), 16);
+    key(key::F1);
+    EXPECT_EQ(run_modal(&dialog, KEEP_ALL), dialog.current);
+    EXPECT_FALSE(script_done()) << "no key was read";
+    EXPECT_TRUE(taken.empty());
+    expect_list_below_back();
+}
+
+// The step a handler asks for runs once, after its own dispatch; a loop that the step runs
+// does not run it again.
+TEST_F(ModalLoop, AStepAskedForRunsOnceAfterItsDispatch) {
+    static ModalLoop* self = nullptr;
+    self = this;
+    constexpr uint16_t CTRL_B = 0x3002, CTRL_L = 0x260C;  // no menu entry has them
+    register_key(CTRL_B, [](Panel*, const Event&, EventRecord*) {
+        after_dispatch([] {
+            ++steps;
+            EXPECT_FALSE(self->dialog.flags & panel_flag::OPEN) << "after the handler";
+            self->key(0x316E);
+            run_modal(&self->dialog);
+        });
+    }, nullptr);
+    register_key(CTRL_L, [](Panel*, const Event&, EventRecord*) {}, nullptr);
+    key(CTRL_B);
+    key(CTRL_L);  // a later dispatch
+    for (int n = 0; n < 8 && (!script_done() || pending); ++n) dispatch_step();
+    EXPECT_EQ(steps, 1);
+}
+
+// An input dialog as the name dialogs build it: close box, Ok button, a 46-wide line, run
+// on the modal loop above the menu bar and a global key.
+struct NameDialog : ScriptedUi {
     static inline std::string accepted;
     static inline int follow_ups = 0;
     static inline int globals = 0;
@@ -296,37 +428,47 @@ struct NameDialog : UiFixture {
         {input_dialog_after_open, input_dialog_before_open, input_dialog_on_close, 0,
          panel_flag::CALLBACKS | panel_flag::DIALOG, keys_input_line, items, 2, &window, nullptr,
          nullptr, 0},
-        &line, accept, initial, follow_up, 0};
+        &line, accept, initial, follow_up};
 
     void SetUp() override {
-        UiFixture::SetUp();
+        ScriptedUi::SetUp();
         accepted.clear();
         follow_ups = globals = 0;
         register_key(key::CTRL_F2, global, nullptr);
         open_root_panel(&shell::menus::menu_bar);
-        open_panel(&dialog.panel);
+    }
+    // A key to the list below once the dialog has closed.
+    void main_key(uint16_t k) {
+        key(k);
+        for (int n = 0; n < 8 && (!script_done() || pending); ++n) dispatch_step();
     }
 };
 
 TEST_F(NameDialog, TypedNameIsAcceptedByEnterAndTheListComesBack) {
-    EXPECT_EQ(dialog.panel.current, 1);  // Ok
-    EXPECT_EQ(std::string(edit, 56), std::string("Vesk:Russian") + std::string(44, ' '));
-    press(key::CTRL_F2);  // the global keys are not part of the dialog's list
-    EXPECT_EQ(globals, 0);
-    press(0x2D78);        // x replaces the whole name
-    press(key::ENTER);
+    check([&] {
+        EXPECT_EQ(dialog.panel.current, 1);  // Ok
+        EXPECT_EQ(std::string(edit, 56), std::string("Vesk:Russian") + std::string(44, ' '));
+    });
+    key(key::CTRL_F2);  // the global keys are not part of the dialog's list
+    check([&] { EXPECT_EQ(globals, 0); });
+    key(0x2D78);        // x replaces the whole name
+    key(key::ENTER);
+    run_modal(&dialog.panel);
+    EXPECT_TRUE(script_done());
     EXPECT_EQ(accepted, "x               ");
     EXPECT_FALSE(dialog.panel.flags & panel_flag::OPEN);
     EXPECT_EQ(follow_ups, 1);
-    press(key::CTRL_F2);
+    main_key(key::CTRL_F2);
     EXPECT_EQ(globals, 1);
     // No level bit is left on the restored records: the bar takes its keys in the first pass.
     for (uint8_t i = 0; i < event_count(); ++i) EXPECT_LE(event_at(i)->scope, scope::PANEL);
 }
 
 TEST_F(NameDialog, CloseBoxEscCancels) {
-    press(0x2D78);
-    press(key::ESC);
+    key(0x2D78);
+    key(key::ESC);
+    run_modal(&dialog.panel);
+    EXPECT_TRUE(script_done());
     EXPECT_TRUE(accepted.empty());
     EXPECT_FALSE(dialog.panel.flags & panel_flag::OPEN);
     EXPECT_EQ(follow_ups, 1);
