@@ -24,7 +24,7 @@ STACK_FILL = 0x5A
 # Bytes of the private stack kept free above the deepest use, for the frames of a real
 # BIOS, a mouse driver and other handlers that DOSBox's callbacks do not have.
 STACK_MARGIN = 256
-CHAINED_VIDEO_FRAME = 12 + 6 + 6
+CHAINED_VIDEO_FRAME = 14 + 6 + 6
 
 Q_LATIN, Q_RUSSIAN = 0x1071, 0x10A9
 LSHIFT_TAP = [("down", "shift"), ("up", "shift")]
@@ -70,8 +70,8 @@ class ResidentKeyboardTest(unittest.TestCase):
         deepest = len(stack) - untouched
         # The deepest case DOSBox cannot provoke: a keyboard interrupt while a program's
         # video call is inside the BIOS under our hook. The stub passes that call on with
-        # 12 bytes of its entry saves (SS:ESP, FS, GS, a word) and 6 of the call on the
-        # stack; the interrupt adds its own 6.
+        # 14 bytes of its entry saves (SS:ESP, the live_sp it found, FS, GS, a word) and 6
+        # of the call on the stack; the interrupt adds its own 6.
         worst = deepest + CHAINED_VIDEO_FRAME
         print(f"\nprivate stack after the keyboard run: deepest use {deepest} of {len(stack)} bytes, "
               f"{worst} inside a program's video call")

@@ -22,7 +22,7 @@ extern __stack_top, __stack_low
 ; interrupting program put on our stack before that program switched to its own.
 CALL_OUT_RESERVE equ 96
 ; ... and only when it has this much below it: the deepest an entry has been measured to
-; go (216 bytes) and the frames of a real BIOS under it. Otherwise it goes straight to the
+; go (218 bytes) and the frames of a real BIOS under it. Otherwise it goes straight to the
 ; previous handler.
 NESTED_ROOM     equ 256
 
