@@ -11,6 +11,8 @@ constexpr uint16_t BDA_CRTC_PORT = 0x63, BDA_ROWS = 0x84, BDA_LEDS = 0x97;
 constexpr uint8_t ATTRIBUTE = 0x70;
 constexpr uint8_t LOCK_BITS = 0x70;  // Scroll, Num, Caps Lock in 0040:0017
 constexpr uint16_t MARK_CELL = uint16_t(ATTRIBUTE << 8 | '[');
+// The indicator's cells around the layout's three characters.
+const uint8_t FRAME[INDICATOR_CELLS] = {' ', '[', 0, 0, 0, ']', ' '};
 
 // The save area as cells (the state struct is packed; x86 reads unaligned words).
 uint16_t* saved_cells() {
@@ -59,11 +61,12 @@ void indicator(bool draw) {
     // Drawing puts the indicator's cells in the save area first; either way the save area
     // and the screen then trade places.
     if (draw) {
-        const uint8_t* text = current_record().text;
-        save[0] = save[6] = uint16_t(ATTRIBUTE << 8 | ' ');
-        save[1] = MARK_CELL;
-        for (uint8_t i = 0; i < 3; ++i) save[i + 2] = uint16_t(ATTRIBUTE << 8 | text[i]);
-        save[5] = uint16_t(ATTRIBUTE << 8 | ']');
+        const uint8_t* text = current_record().text - 2;
+        for (uint8_t i = 0; i < INDICATOR_CELLS; ++i) {
+            uint8_t c = FRAME[i];
+            if (!c) c = text[i];
+            save[i] = uint16_t(ATTRIBUTE << 8 | c);
+        }
     }
     mouse(2);
     for (uint8_t i = 0; i < INDICATOR_CELLS; ++i, off = uint16_t(off + 2)) save[i] = swap_far16(seg, off, save[i]);
@@ -82,8 +85,10 @@ void apply_settings() {
     indicator_remove();
     res_video_call_bx(0x1001, uint16_t(colour << 8));
     indicator_draw();
-    s.led_operation = rec.led_operation;
-    s.led_mask = rec.led_mask;
+    // The operation and its mask, next to each other in both: one word.
+    static_assert(offsetof(ResidentState, led_mask) == offsetof(ResidentState, led_operation) + 1);
+    static_assert(offsetof(LayoutRecord, led_mask) == offsetof(LayoutRecord, led_operation) + 1);
+    __builtin_memcpy(&s.led_operation, &rec.led_operation, 2);
     s.led_refresh_pending = 1;
 }
 

@@ -22,9 +22,9 @@ extern "C" {
 uint8_t res_video_entry(uint16_t ax, uint16_t bx);
 void res_video_after(uint8_t answer);
 void res_keyboard_entry();
-// One of the four operations by its Entry offset; answers 2 for the zero flag set on
-// return, 3 for clear.
-uint8_t res_operation_entry(uint8_t entry);
+// One of the four operations by its Entry offset + 3 (the return offset its table entry's
+// call leaves); answers 2 for the zero flag set on return, 3 for clear.
+uint8_t res_operation_entry(uint8_t entry_end);
 }
 
 // The module's own INT 10h call, straight to the previous handler: AX = low half of the
@@ -56,6 +56,11 @@ uint16_t swap_far16(uint16_t seg, uint16_t off, uint16_t v);
 void set_far32(uint16_t seg, uint16_t off, uint32_t v);
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t v);
+// As the DOS build's: the index to the port, the value from the next one.
+inline uint8_t in_indexed(uint16_t port, uint8_t index) {
+    out8(port, index);
+    return in8(uint16_t(port + 1));
+}
 // The calibrated delay loop: `count` iterations of LOOP (0 = 65,536); no time on the host.
 inline void delay(uint16_t) {}
 // As the DOS build's LOOPZ below: a poll, a count, a stop when a byte waits.
@@ -142,6 +147,12 @@ inline uint8_t in8(uint16_t port) {
     return v;
 }
 inline void out8(uint16_t port, uint8_t v) { asm volatile("outb %0, %1" : : "a"(v), "Nd"(port)); }
+// Writes an index to a register pair's index port and reads its data port (the next one).
+inline uint8_t in_indexed(uint16_t port, uint8_t index) {
+    uint8_t v;
+    asm volatile("outb %%al, %%dx\n\tincw %%dx\n\tinb %%dx, %%al" : "=a"(v), "+d"(port) : "0"(index));
+    return v;
+}
 // The calibrated delay loop: `count` iterations of LOOP with CX (0 = 65,536).
 inline void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
 // Polls the keyboard controller's status port until its output buffer holds a byte (bit 0:

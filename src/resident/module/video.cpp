@@ -38,10 +38,8 @@ DisplayClass classify_mode() {
         graphics = false;
     else if (mode < 0x12)
         graphics = true;
-    else {
-        out8(0x3CE, 6);
-        graphics = in8(0x3CF) & 1;
-    }
+    else
+        graphics = in_indexed(0x3CE, 6) & 1;
     return graphics ? DisplayClass::graphics : DisplayClass::text;
 }
 
@@ -145,11 +143,12 @@ void res_video_after(uint8_t answer) {
     font_load();
 }
 
-uint8_t res_operation_entry(uint8_t entry) {
-    switch (Entry(entry)) {
-        case Entry::QueryDriverOff: return rs().keyboard_part_present && driver_enabled() ? 3 : 2;
-        case Entry::ToggleDriver: toggle_driver(); break;
-        case Entry::RefreshLeds: led_refresh(); break;
+uint8_t res_operation_entry(uint8_t entry_end) {
+    constexpr uint8_t CALL = 3;  // the table entry's call
+    switch (entry_end) {
+        case uint8_t(Entry::QueryDriverOff) + CALL: return rs().keyboard_part_present && driver_enabled() ? 3 : 2;
+        case uint8_t(Entry::ToggleDriver) + CALL: toggle_driver(); break;
+        case uint8_t(Entry::RefreshLeds) + CALL: led_refresh(); break;
         default: font_load(); break;
     }
     return 3;

@@ -150,7 +150,7 @@ video_hook:
     jmp short exit
 
 ; Operations: the table's call leaves the entry's offset + 3; the caller's flags go below
-; the far return address, interrupts off. res_operation_entry (AL = the entry's offset)
+; the far return address, interrupts off. res_operation_entry (AL = the entry's offset + 3)
 ; answers AL = 2: zero flag set, 3: clear.
 operation_hook:
     pop word [cs:operation]
@@ -159,7 +159,6 @@ operation_hook:
     call enter
     jc exit.op_set
     mov al, [operation]
-    sub al, 3
     call dword res_operation_entry
 
 ; AL: 0 IRET, 1 through the previous video handler, 2/3 RETF with the zero flag set/clear.
@@ -232,7 +231,7 @@ res_far_call:
     pop ebx
     o32 ret
 
-section .data
+section .data progbits alloc noexec write align=1
 enter_return: dw 0
 operation:  dw 0
 entry_esp:  dd 0                        ; then entry_ss, for LSS

@@ -63,7 +63,7 @@ void host_attach(uint16_t segment) {
     });
     for (Entry e : {Entry::QueryDriverOff, Entry::ToggleDriver, Entry::RefreshLeds, Entry::ReloadFont}) {
         sim::pc().place(at(e), [e](Regs& r) {
-            if (res_operation_entry(uint8_t(e)) == 2)
+            if (res_operation_entry(uint8_t(uint8_t(e) + 3)) == 2)
                 r.eflags |= FLAG_ZF;
             else
                 r.eflags &= ~FLAG_ZF;
