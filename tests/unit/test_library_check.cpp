@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_files.h"
 #include "library/file_check.h"
 #include "library/program_file.h"
 #include "library/store.h"
 #include "library/store_check.h"
 #include "platform/host/fake_bios.h"
+#include "platform/host/fake_dos_files.h"
 #include "platform/memory_map.h"
 
 namespace {
@@ -359,13 +359,13 @@ constexpr char PROGRAM[] = "C:\\VESK.EXE";
 
 struct StoreCheck : ::testing::Test {
     sim::FakeBios bios;
-    fake::Files disk;
+    sim::FakeDosFiles disk;
     Bytes library;  // records and terminator, what DOS loaded
     uint32_t offset = memory_map::library_file_offset();
 
     void SetUp() override {
         bios.install();
-        disk.install(bios);
+        disk.attach(bios);
         lib::set_store(FarPtr::at(memory_map::library_store()));
         // Two records: a layout and a font of 4 lines.
         library = {0x7A, 0x00, 0x81};
@@ -385,7 +385,8 @@ struct StoreCheck : ::testing::Test {
         file.insert(file.end(), library.begin(), library.end());
         file.insert(file.end(), tail.begin(), tail.end());
         set_pages(file, header_size);
-        disk.files[PROGRAM] = {file, 0x20};
+        disk.nodes.clear();
+        disk.add_file(PROGRAM, file);
         FarPtr store = lib::store_start();
         for (uint32_t i = 0; i < 0x3000; ++i) (store + i).write8(0xE9);  // stale memory
         uint32_t loaded = std::min<uint32_t>(header_size, uint32_t(file.size())) - offset;
@@ -401,7 +402,7 @@ TEST_F(StoreCheck, PaddingBeyondThePageCountsIsReadFromTheFile) {
     lib::CheckResult r = lib::check_store_against(PROGRAM);
     EXPECT_EQ(r.damage, Damage::none);
     EXPECT_EQ(r.size, library.size());
-    EXPECT_TRUE(disk.open.empty());
+    EXPECT_EQ(disk.open_handles(), 0u);
 
     Bytes junk(200, 0x1A);
     junk[150] = 'x';
@@ -425,12 +426,12 @@ TEST_F(StoreCheck, PageCountsAgainstTheFile) {
 
 TEST_F(StoreCheck, AFileThatCannotBeReadLeavesTheRecordsToCheck) {
     put_file(Bytes(40, 0x1A), exact());
-    disk.files.clear();
+    disk.nodes.clear();
     EXPECT_EQ(lib::check_store_against(PROGRAM).damage, Damage::none);  // the stale bytes behind are not looked at
     EXPECT_EQ(lib::check_store_against(nullptr).damage, Damage::none);
     library[2] = 0x08;
     put_file({}, exact());
-    disk.files.clear();
+    disk.nodes.clear();
     EXPECT_EQ(lib::check_store_against(PROGRAM).damage, Damage::unknown_kind);
 
     // A header read that fails with error 20h (a sharing violation; 20h is also the header's
@@ -446,5 +447,5 @@ TEST_F(StoreCheck, AFileThatCannotBeReadLeavesTheRecordsToCheck) {
     };
     EXPECT_EQ(lib::check_store_against(PROGRAM).damage, Damage::none);
     bios.extra_dos = serve;
-    EXPECT_TRUE(disk.open.empty());
+    EXPECT_EQ(disk.open_handles(), 0u);
 }

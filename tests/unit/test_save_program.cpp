@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "data/settings_block.h"
-#include "fake_files.h"
 #include "library/format.h"
 #include "library/program_file.h"
 #include "library/save_program.h"
 #include "library/store.h"
 #include "platform/host/fake_bios.h"
+#include "platform/host/fake_dos_files.h"
 #include "platform/memory_map.h"
 
 namespace {
@@ -25,7 +25,7 @@ const std::string DIR = "C:\\VESK\\";
 
 struct SaveProgram : ::testing::Test {
     sim::FakeBios bios;
-    fake::Files disk;
+    sim::FakeDosFiles disk;
     data::SettingsBlock saved_settings;
     const Bytes old_program = Bytes(100, 0xEE);
 
@@ -33,7 +33,7 @@ struct SaveProgram : ::testing::Test {
 
     void SetUp() override {
         bios.install();
-        disk.install(bios);
+        disk.attach(bios);
         saved_settings = data::settings_block;
         // A small program: 64 bytes of code with its locator, 1 KB of data holding the
         // settings block, a library of one layout.
@@ -48,7 +48,7 @@ struct SaveProgram : ::testing::Test {
         for (uint16_t i = 0; i < lib::LAYOUT_PAYLOAD; ++i) (rec + 3 + i).write8(uint8_t(i));
         lib::write_terminator(rec + 3 + lib::LAYOUT_PAYLOAD);
         data::settings_block.numlock_state = 0;
-        disk.files[PROGRAM] = {old_program, 0x20};
+        put_disk(0x20);
     }
     void TearDown() override { data::settings_block = saved_settings; }
 
@@ -68,31 +68,58 @@ struct SaveProgram : ::testing::Test {
         f.push_back(0);
         return f;
     }
+    // The disk: the program's directory holding the old program file with `attr`.
+    void put_disk(uint8_t attr) {
+        disk.nodes.clear();
+        disk.add_dir("C:\\VESK");
+        disk.add_file(PROGRAM, old_program, attr);
+    }
+    Bytes contents(const std::string& path) {
+        Bytes* d = disk.data(path);
+        return d ? *d : Bytes{};
+    }
+    int attributes(const std::string& path) {
+        sim::FakeDosFiles::Node* n = disk.find(path);
+        return n ? n->attributes : -1;
+    }
+    bool is_dir(const std::string& path) { return attributes(path) >= 0 && (attributes(path) & 0x10); }
+    // The entries of the program's directory, a directory's with a backslash.
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (auto& [n, f] : disk.files) out.push_back(n);
-        for (auto& n : disk.dirs) out.push_back(n + "\\");
+        for (auto& n : disk.nodes)
+            if (n.path.starts_with(DIR)) out.push_back(n.path + (n.attributes & 0x10 ? "\\" : ""));
+        return out;
+    }
+    size_t files() const {
+        size_t k = 0;
+        for (auto& n : disk.nodes) k += !(n.attributes & 0x10);
+        return k;
+    }
+    // The function numbers (AH) of the calls the disk served.
+    std::vector<uint8_t> functions() const {
+        std::vector<uint8_t> out;
+        for (uint16_t ax : disk.calls) out.push_back(uint8_t(ax >> 8));
         return out;
     }
     // Nothing but the program file (unchanged) and what the test put there.
     void expect_untouched(const std::vector<std::string>& others) {
-        EXPECT_EQ(disk.files[PROGRAM].data, old_program);
+        EXPECT_EQ(contents(PROGRAM), old_program);
         std::vector<std::string> want = {PROGRAM};
         want.insert(want.end(), others.begin(), others.end());
         std::sort(want.begin(), want.end());
         std::vector<std::string> have = names();
         std::sort(have.begin(), have.end());
         EXPECT_EQ(have, want);
-        EXPECT_TRUE(disk.open.empty()) << "a file was left open";
+        EXPECT_EQ(disk.open_handles(), 0u) << "a file was left open";
     }
 };
 
 TEST_F(SaveProgram, WritesHeaderCodeImageWithLiveSettingsAndLibrary) {
     ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
-    EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
+    EXPECT_EQ(contents(PROGRAM), expected_file());
     EXPECT_EQ(names(), std::vector<std::string>{PROGRAM});  // no temporary file left beside it
     EXPECT_EQ(lib::program_file_size(), expected_file().size());
-    EXPECT_TRUE(disk.open.empty());
+    EXPECT_EQ(disk.open_handles(), 0u);
 }
 
 TEST_F(SaveProgram, FullDiskKeepsTheOldFile) {
@@ -114,14 +141,14 @@ TEST_F(SaveProgram, TheBlockClipboardNeverReachesTheFile) {
     for (uint16_t i = 0; i < 0x14 + 8; ++i) (end + 3 + i).write8(0x77);
     lib::write_terminator(end + 3 + 0x14 + 8);
     ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
-    EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
+    EXPECT_EQ(contents(PROGRAM), expected_file());
     EXPECT_EQ(lib::library_count(lib::KIND_CLIPBOARD), 0);
 }
 
 TEST_F(SaveProgram, ReadOnlyProgramFileIsNotWritten) {
     struct Case {
         const char* what;
-        uint16_t attr;
+        uint8_t attr;
         bool host_read_only;
     } cases[] = {
         {"read-only attribute", 0x21, false},
@@ -130,29 +157,29 @@ TEST_F(SaveProgram, ReadOnlyProgramFileIsNotWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        disk.files = {{PROGRAM, {old_program, c.attr}}};
+        put_disk(c.attr);
         disk.host_read_only.clear();
-        if (c.host_read_only) disk.host_read_only.insert(PROGRAM);
+        if (c.host_read_only) disk.host_read_only.push_back(PROGRAM);
         disk.calls.clear();
         EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::read_only);
         expect_untouched({});
-        EXPECT_EQ(disk.files[PROGRAM].attr, c.attr);
-        for (uint8_t ah : disk.calls) EXPECT_TRUE(ah == 0x43 || ah == 0x3D || ah == 0x3E) << std::hex << int(ah);
+        EXPECT_EQ(attributes(PROGRAM), c.attr);
+        for (uint8_t ah : functions()) EXPECT_TRUE(ah == 0x43 || ah == 0x3D || ah == 0x3E) << std::hex << int(ah);
     }
 }
 
 TEST_F(SaveProgram, TheNewFileGetsTheOldFilesAttributes) {
-    disk.files[PROGRAM].attr = 0x06;  // hidden, system, no archive bit
+    put_disk(0x06);  // hidden, system, no archive bit
     ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
-    EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
-    EXPECT_EQ(disk.files[PROGRAM].attr, 0x06);
+    EXPECT_EQ(contents(PROGRAM), expected_file());
+    EXPECT_EQ(attributes(PROGRAM), 0x06);
 }
 
 TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
     const Bytes mine = {'m', 'i', 'n', 'e'};
     struct Named {
         const char* name;
-        uint16_t attr;
+        uint8_t attr;
     };
     struct Case {
         const char* what;
@@ -171,11 +198,10 @@ TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        disk.files = {{PROGRAM, {old_program, 0x20}}};
-        disk.dirs.clear();
+        put_disk(0x20);
         std::vector<std::string> theirs;
-        for (const Named& f : c.files) disk.files[DIR + f.name] = {mine, f.attr}, theirs.push_back(DIR + f.name);
-        for (auto& n : c.dirs) disk.dirs.insert(DIR + n);
+        for (const Named& f : c.files) disk.add_file(DIR + f.name, mine, f.attr), theirs.push_back(DIR + f.name);
+        for (auto& n : c.dirs) disk.add_dir(DIR + n);
         // Record the names the save creates and renames to.
         std::vector<std::string> created;
         disk.calls.clear();
@@ -187,36 +213,35 @@ TEST_F(SaveProgram, NamesInTheWayAreLeftAloneAndOthersTaken) {
         };
         ASSERT_EQ(lib::save_program_file(PROGRAM), SaveResult::saved);
         bios.extra_dos = serve;
-        EXPECT_EQ(disk.files[PROGRAM].data, expected_file());
+        EXPECT_EQ(contents(PROGRAM), expected_file());
         for (const Named& f : c.files) {
-            EXPECT_EQ(disk.files[DIR + f.name].data, mine) << f.name;
-            EXPECT_EQ(disk.files[DIR + f.name].attr, f.attr) << f.name;
+            EXPECT_EQ(contents(DIR + f.name), mine) << f.name;
+            EXPECT_EQ(attributes(DIR + f.name), f.attr) << f.name;
         }
-        for (auto& n : c.dirs) EXPECT_TRUE(disk.dirs.count(DIR + n)) << n;
-        EXPECT_EQ(disk.files.size(), 1 + theirs.size()) << "a temporary file was left";
+        for (auto& n : c.dirs) EXPECT_TRUE(is_dir(DIR + n)) << n;
+        EXPECT_EQ(files(), 1 + theirs.size()) << "a temporary file was left";
         ASSERT_EQ(created.size(), 3u);
         EXPECT_EQ(created[0], DIR + c.temporaries_used[0]);   // the new file
         EXPECT_EQ(created[1], DIR + c.temporaries_used[1]);   // the program, renamed
         EXPECT_EQ(created[2], PROGRAM);                        // the new file, renamed
-        for (uint8_t ah : disk.calls) EXPECT_NE(ah, 0x3C) << "a truncating create";
+        for (uint8_t ah : functions()) EXPECT_NE(ah, 0x3C) << "a truncating create";
     }
 }
 
 TEST_F(SaveProgram, NoFreeTemporaryNameFailsWithoutTouchingAnything) {
     std::vector<std::string> theirs = {DIR + "VESKNEW.$$$"};
-    disk.files[DIR + "VESKNEW.$$$"] = {{1}, 0x21};
-    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKNEW.$$" + d);
+    disk.add_file(DIR + "VESKNEW.$$$", {1}, 0x21);
     std::vector<std::string> others = theirs;
-    for (auto& n : disk.dirs) others.push_back(n + "\\");
+    for (char d = '1'; d <= '9'; ++d) disk.add_dir(DIR + "VESKNEW.$$" + d), others.push_back(DIR + "VESKNEW.$$" + d + "\\");
     EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
     expect_untouched(others);
 
     // With a new name free but none for the old file, the new one is removed again.
-    disk.dirs.clear();
-    disk.files[DIR + "VESKOLD.$$$"] = {{2}, 0x21};
-    for (char d = '1'; d <= '9'; ++d) disk.dirs.insert(DIR + "VESKOLD.$$" + d);
+    put_disk(0x20);
+    disk.add_file(DIR + "VESKNEW.$$$", {1}, 0x21);
+    disk.add_file(DIR + "VESKOLD.$$$", {2}, 0x21);
     others = {DIR + "VESKNEW.$$$", DIR + "VESKOLD.$$$"};
-    for (auto& n : disk.dirs) others.push_back(n + "\\");
+    for (char d = '1'; d <= '9'; ++d) disk.add_dir(DIR + "VESKOLD.$$" + d), others.push_back(DIR + "VESKOLD.$$" + d + "\\");
     EXPECT_EQ(lib::save_program_file(PROGRAM), SaveResult::failed);
     expect_untouched(others);
 }

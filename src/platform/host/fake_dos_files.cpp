@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t DIRECTORY = 0x10, READ_ONLY = 0x01;
 constexpr uint16_t E_NOT_FOUND = 2, E_PATH = 3, E_DENIED = 5, E_HANDLE = 6, E_DRIVE = 0x0F,
-                   E_NO_MORE = 0x12, E_FAIL = 0x53;
+                   E_NO_MORE = 0x12, E_EXISTS = 0x50, E_FAIL = 0x53;
 
 void ok(Regs& r, uint16_t ax) {
     r.eflags &= ~FLAG_CF;
@@ -274,10 +274,11 @@ bool FakeDosFiles::serve(Regs& r) {
             break;
         }
         case 0x3C:
-        case 0x3D: {
+        case 0x3D:
+        case 0x5B: {
             std::string c = canonical(near_string(r.dx));
             Node* n = c.empty() ? nullptr : find(c);
-            bool create = r.ah == 0x3C, write = create || (al & 3) != 0;
+            bool create = r.ah != 0x3D, write = create || (al & 3) != 0;
             if (c.empty() || name_of(c).find_first_of("?*") != std::string::npos) {
                 fail(r, E_PATH);
                 break;
@@ -286,7 +287,13 @@ bool FakeDosFiles::serve(Regs& r) {
                 fail(r, E_NOT_FOUND);
                 break;
             }
-            if (n && ((n->attributes & DIRECTORY) || (write && (n->attributes & READ_ONLY)))) {
+            if (n && r.ah == 0x5B) {  // create new: any name that is there, directories too
+                fail(r, E_EXISTS);
+                break;
+            }
+            bool host_locked = std::find(host_read_only.begin(), host_read_only.end(), c) != host_read_only.end();
+            if (n && ((n->attributes & DIRECTORY) || (write && (n->attributes & READ_ONLY)) ||
+                      (r.ah == 0x3D && write && host_locked))) {
                 fail(r, E_DENIED);
                 break;
             }
@@ -309,6 +316,37 @@ bool FakeDosFiles::serve(Regs& r) {
             ok(r, h);
             break;
         }
+        case 0x41: {
+            std::string c = canonical(near_string(r.dx));
+            Node* n = c.empty() ? nullptr : find(c);
+            if (!n) {
+                fail(r, c.empty() ? E_PATH : E_NOT_FOUND);
+            } else if (n->attributes & (DIRECTORY | READ_ONLY)) {
+                fail(r, E_DENIED);
+            } else {
+                disk_free += uint32_t(n->data.size());
+                nodes.erase(nodes.begin() + (n - nodes.data()));
+                ok(r, 0);
+            }
+            break;
+        }
+        case 0x56: {
+            std::string from = canonical(near_string(r.dx)), to = canonical(near_string(r.di));
+            Node* n = from.empty() ? nullptr : find(from);
+            std::string dir = to.empty() ? "" : parent_of(to);
+            const Node* d = dir.size() > 3 ? find(dir) : nullptr;
+            if (!n || (n->attributes & DIRECTORY)) {
+                fail(r, E_NOT_FOUND);
+            } else if (to.empty() || (dir.size() > 3 && (!d || !(d->attributes & DIRECTORY)))) {
+                fail(r, E_PATH);
+            } else if (find(to) || (!fail_rename_from.empty() && from.find(fail_rename_from) != std::string::npos)) {
+                fail(r, E_DENIED);
+            } else {
+                n->path = to;
+                ok(r, 0);
+            }
+            break;
+        }
         case 0x3E:
         case 0x3F:
         case 0x40:
@@ -319,11 +357,18 @@ bool FakeDosFiles::serve(Regs& r) {
                 break;
             }
             Handle& h = it->second;
-            std::vector<uint8_t>& bytes = find(h.path)->data;
+            Node* file = find(h.path);
             if (r.ah == 0x3E) {
                 handles.erase(it);
                 ok(r, 0);
-            } else if (r.ah == 0x3F) {
+                break;
+            }
+            if (!file) {  // deleted or renamed while open
+                fail(r, E_HANDLE);
+                break;
+            }
+            std::vector<uint8_t>& bytes = file->data;
+            if (r.ah == 0x3F) {
                 uint32_t n = h.position < bytes.size() ? std::min<uint32_t>(r.cx, uint32_t(bytes.size()) - h.position) : 0;
                 std::memcpy(buffer_at(r), bytes.data() + h.position, n);
                 h.position += n;

@@ -1,7 +1,10 @@
 // DOS drives, directories and files for the simulated PC: canonical names (60h), find first
 // and next (1Ah, 4Eh, 4Fh), attributes (4300h, 4301h), files by handle (3Ch, 3Dh, 3Eh, 3Fh,
-// 40h, 42h) and the drive services (32h, 4408h, 440Fh). A drive that exists but is not ready
-// raises a critical error through the INT 24h vector, as DOS does when a disk is missing.
+// 40h, 42h, 5Bh), delete (41h), rename (56h) and the drive services (32h, 4408h, 440Fh). A
+// drive that exists but is not ready raises a critical error through the INT 24h vector, as
+// DOS does when a disk is missing. It follows DOS's rules where DOSBox is lax: read-only
+// files cannot be opened for writing, truncated or deleted, and names of files or
+// directories cannot be created or renamed over.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,6 +32,10 @@ struct FakeDosFiles {
     // names (so "!!!" comes before ".."), as a host directory in DOSBox may list them;
     // otherwise in directory order with "." and ".." first, as DOS lists a disk.
     bool name_order = false;
+    // Files that refuse to be opened for writing although their attributes say nothing:
+    // how DOSBox shows a host file it cannot write (canonical paths).
+    std::vector<std::string> host_read_only;
+    std::string fail_rename_from;  // a rename of a path containing this fails
 
     std::vector<uint16_t> calls;             // AX of every call served
     std::vector<std::string> attribute_sets; // paths given to AX=4301h
@@ -44,6 +51,7 @@ struct FakeDosFiles {
                   uint16_t date = DATE_2001_02_03, uint16_t time = 0);
     Node* find(const std::string& canonical_path);
     std::vector<uint8_t>* data(const std::string& path);  // nullptr when there is no such file
+    size_t open_handles() const { return handles.size(); }
 
     bool serve(Regs& r);
 
