@@ -17,8 +17,7 @@ struct ScriptedUi : UiFixture {
         std::function<void()> check;
     };
     std::deque<Step> script;
-    uint16_t pending = 0;
-    bool polled = false;
+    bool polled = false;  // the mouse was read since the last step
     bool right_held = false;
     uint8_t held_reads = 0;
     unsigned idle = 0;
@@ -29,40 +28,26 @@ struct ScriptedUi : UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         script.clear();
-        pending = 0;
         polled = false;
         right_held = false;
         held_reads = 0;
         idle = 0;
-        sim::pc().hook(0x16, [this](Regs& r) {
-            if (r.ah == 0x01) {
-                if (!pending && polled) step();
-                if (pending) {
-                    r.eflags &= ~FLAG_ZF;
-                    r.ax = pending;
-                } else {
-                    r.eflags |= FLAG_ZF;
-                }
-            } else if (r.ah == 0x00) {
-                r.ax = pending;
-                pending = 0;
-            }
-        });
-        sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
-                r.ax = 0xFFFF;
-                r.bx = 2;
-            } else if (r.ax == 3) {
+        on_poll = [this](bool) {
+            if (keys.empty() && polled) step();
+        };
+        // The pointer in cells, the buttons as the script holds them.
+        on_mouse = [this](uint16_t fn, Regs& r) {
+            if (fn == 3) {
                 polled = true;
                 r.bx = uint16_t((held_reads ? 1 : 0) | (right_held ? 2 : 0));
                 if (held_reads) --held_reads;
                 r.cx = uint16_t(pointer_col * 8);
                 r.dx = uint16_t(pointer_row * 8);
-            } else if (r.ax == 4) {
+            } else if (fn == 4) {
                 pointer_col = uint8_t(r.cx / 8);
                 pointer_row = uint8_t(r.dx / 8);
             }
-        });
+        };
         ui::reset_mouse();
     }
 
@@ -70,13 +55,13 @@ struct ScriptedUi : UiFixture {
         polled = false;
         if (script.empty()) {
             if (++idle > GIVE_UP) throw std::runtime_error("the dialog did not end");
-            if (idle > ESC_AFTER) pending = ui::key::ESC;
+            if (idle > ESC_AFTER) keys.push_back(ui::key::ESC);
             return;
         }
         Step s = script.front();
         script.pop_front();
         switch (s.kind) {
-            case Step::KEY: pending = s.key; break;
+            case Step::KEY: keys.push_back(s.key); break;
             case Step::MOVE:
                 pointer_col = s.col;
                 pointer_row = s.row;

@@ -150,7 +150,7 @@ struct SelectorFixture : ScriptedUi {
     // Plays the script through the main loop until it is used up.
     void run() {
         idle = 0;
-        for (int n = 0; n < 5000 && (!script.empty() || pending || held_reads); ++n) main_step();
+        for (int n = 0; n < 5000 && (!script.empty() || !keys.empty() || held_reads); ++n) main_step();
         main_step();
         main_step();
         ASSERT_TRUE(script.empty()) << "script not played out";

@@ -55,41 +55,15 @@ constexpr uint8_t MARK = 77, CURSOR = 78;
 
 struct DosTables : UiFixture {
     data::SettingsBlock saved;
-    uint16_t pointer_col = 0, pointer_row = 0;
     std::function<void()> on_idle;  // asked when a poll finds no key (a modal box waits)
 
     void SetUp() override {
         UiFixture::SetUp();
         saved = settings_block;
         settings_block = data::default_settings();
-        sim::pc().hook(0x16, [this](Regs& r) {
-            if (r.ah == 0x01 && keys.empty() && on_idle) on_idle();
-            if (r.ah == 0x01) {
-                if (keys.empty()) {
-                    r.eflags |= FLAG_ZF;
-                } else {
-                    r.eflags &= ~FLAG_ZF;
-                    r.ax = keys.front();
-                }
-            } else if (r.ah == 0x00 && !keys.empty()) {
-                r.ax = keys.front();
-                keys.pop_front();
-            }
-        });
-        sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
-                r.ax = 0xFFFF;
-                r.bx = 2;
-            } else if (r.ax == 3) {
-                r.bx = mouse_buttons;
-                r.cx = mouse_x;
-                r.dx = mouse_y;
-            } else if (r.ax == 4) {
-                mouse_x = r.cx;
-                mouse_y = r.dx;
-            }
-        });
-        reset_mouse();
+        on_poll = [this](bool) {
+            if (keys.empty() && on_idle) on_idle();
+        };
         for (Panel* p : {&dos_tables_window, &operations, &table_editor}) {
             p->flags &= uint8_t(~panel_flag::OPEN);
             p->current = 0;

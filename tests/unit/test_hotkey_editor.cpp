@@ -42,7 +42,6 @@ struct CaptureFixture : UiFixture {
     std::vector<std::string> editor_lines;  // the key line after every step
     int release_after = 0;                  // mouse reads until the button goes up
     int idle_polls = 0;
-    bool mouse_read = false;
 
     data::SettingsBlock saved_settings;
 
@@ -63,45 +62,23 @@ struct CaptureFixture : UiFixture {
             bios_bytes.push_back(b);
             if (b == 0x1C) keys.push_back(0x1C0D);
         });
-        sim::pc().hook(0x16, [this](Regs& r) {
-            if (r.ah == 0x01) {
-                // A dispatcher's poll follows its mouse read; a handler's keyboard flush does
-                // not, and must not take a step.
-                bool capturing = sim::pc().vector(0x09) != bios_int09;
-                bool poll = mouse_read;
-                mouse_read = false;
-                if (!capturing || !poll) {
-                } else if (keys.empty() && !steps.empty()) {
-                    editor_lines.push_back(text(LINE_ROW, LINE_COL, 45));
-                    auto step = steps.front();
-                    steps.pop_front();
-                    step();
-                } else if (keys.empty() && ++idle_polls > 500) {
-                    throw std::runtime_error("the editor waits for input the script does not give");
-                }
-                if (keys.empty()) {
-                    r.eflags |= FLAG_ZF;
-                } else {
-                    r.eflags &= ~FLAG_ZF;
-                    r.ax = keys.front();
-                }
-            } else if (r.ah == 0x00 && !keys.empty()) {
-                r.ax = keys.front();
-                keys.pop_front();
+        // A dispatcher's poll follows its mouse read; a handler's keyboard flush does not,
+        // and must not take a step.
+        on_poll = [this](bool after_mouse_read) {
+            bool capturing = sim::pc().vector(0x09) != bios_int09;
+            if (!capturing || !after_mouse_read) {
+            } else if (keys.empty() && !steps.empty()) {
+                editor_lines.push_back(text(LINE_ROW, LINE_COL, 45));
+                auto step = steps.front();
+                steps.pop_front();
+                step();
+            } else if (keys.empty() && ++idle_polls > 500) {
+                throw std::runtime_error("the editor waits for input the script does not give");
             }
-        });
-        sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
-                r.ax = 0xFFFF;
-            } else if (r.ax == 3) {
-                r.bx = mouse_buttons;
-                r.cx = mouse_x;
-                r.dx = mouse_y;
-                mouse_read = true;
-                if (release_after && --release_after == 0) mouse_buttons = 0;
-            }
-        });
-        ui::reset_mouse();
+        };
+        on_mouse = [this](uint16_t fn, Regs&) {
+            if (fn == 3 && release_after && --release_after == 0) mouse_buttons = 0;
+        };
     }
 
     void TearDown() override { settings_block = saved_settings; }

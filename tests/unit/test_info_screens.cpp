@@ -16,6 +16,7 @@
 #include "platform/memory_map.h"
 #include "ui/events.h"
 #include "ui/screen.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -96,18 +97,15 @@ struct Port {
     uint8_t value;
 };
 
-struct InfoScreenFixture : ::testing::Test {
-    sim::FakeBios bios;
-    std::deque<uint16_t> keys;
+struct InfoScreenFixture : UiFixture {
     std::vector<uint8_t> buttons;  // per mouse read; later reads: up
-    size_t reads = 0, polls = 0;
-    int shows = 0, hides = 0;
+    size_t reads = 0;
     std::function<void()> on_read;
     uint32_t raster = 0;
     bool slow = false, in_frame = false;
 
     void SetUp() override {
-        bios.install();
+        UiFixture::SetUp();
         sim::Handler video = sim::pc().code[(uint32_t(far_seg(sim::pc().vector(0x10))) << 4) +
                                             far_off(sim::pc().vector(0x10))];
         for (int c = 0; c < 128; ++c)
@@ -121,38 +119,17 @@ struct InfoScreenFixture : ::testing::Test {
             }
             video(r);
         });
-        sim::pc().hook(0x16, [this](Regs& r) {
-            if (r.ah == 0x01) {
-                ++polls;
-                if (keys.empty()) {
-                    r.eflags |= FLAG_ZF;
-                } else {
-                    r.eflags &= ~FLAG_ZF;
-                    r.ax = keys.front();
-                }
-            } else if (r.ah == 0x00 && !keys.empty()) {
-                r.ax = keys.front();
-                keys.pop_front();
-            }
-        });
-        sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
-                r.ax = 0xFFFF;
-                r.bx = 2;
-            } else if (r.ax == 1) {
-                ++shows;
-            } else if (r.ax == 2) {
-                ++hides;
-            } else if (r.ax == 3) {
-                // Reads past the script (the wait for the ending click's release) are no frames.
-                if (on_read && reads < buttons.size()) on_read();
-                r.bx = reads < buttons.size() ? buttons[reads] : 0;
-                r.cx = 320;
-                r.dx = 96;
-                ++reads;
-                in_frame = true;
-            }
-        });
+        // The buttons from the script, one entry per read, the pointer in the middle.
+        on_mouse = [this](uint16_t fn, Regs& r) {
+            if (fn != 3) return;
+            // Reads past the script (the wait for the ending click's release) are no frames.
+            if (on_read && reads < buttons.size()) on_read();
+            r.bx = reads < buttons.size() ? buttons[reads] : 0;
+            r.cx = 320;
+            r.dx = 96;
+            ++reads;
+            in_frame = true;
+        };
         // A raster of 40 polls: 20 lines (display, then blanking) and a vertical retrace.
         sim::pc().port_in = [this](uint16_t port) -> uint8_t {
             if (port != 0x3DA) return 0xFF;
@@ -164,10 +141,10 @@ struct InfoScreenFixture : ::testing::Test {
             return phase >= 40 ? 0x09 : uint8_t(phase & 1);
         };
         ui::init_save_stack(memory_map::save_stack(), 2048);
-        static constexpr ui::DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
+        // Again, now that the video BIOS answers with the test font.
         ui::init_screen(ui::colour_table_colour, ui::colour_table_colour, DESKTOP, "", " Orlomir");
         ui::reset_mouse();
-        shows = hides = 0;
+        shows = hides = polls = 0;
         random_state = help::RANDOM_START;
     }
 

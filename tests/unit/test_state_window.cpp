@@ -47,7 +47,7 @@ struct StateWindow : KeyboardToolsFixture {
         };
         // The BIOS's keyboard handler behind the HotKey Editor's capture: the main Enter.
         bios_int09 = sim::pc().hook(0x09, [this](Regs&) {
-            if (port60 == 0x1C) pending = key::ENTER;
+            if (port60 == 0x1C) keys.push_back(key::ENTER);
         });
     }
 

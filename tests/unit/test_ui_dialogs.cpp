@@ -338,7 +338,7 @@ TEST_F(ModalLoop, KeepsTheGlobalKeysItsParameterNames) {
         expect_list_below_back();
         taken.clear();
         key(key::CTRL_T);
-        for (int n = 0; n < 8 && (!script_done() || pending); ++n) dispatch_step();
+        for (int n = 0; n < 8 && (!script_done() || !keys.empty()); ++n) dispatch_step();
         EXPECT_EQ(taken, std::vector<uint16_t>{key::CTRL_T}) << "the global key reaches its record again";
     }
 }
@@ -396,7 +396,7 @@ TEST_F(ModalLoop, AStepAskedForRunsOnceAfterItsDispatch) {
     register_key(CTRL_L, [](Panel*, const Event&, EventRecord*) {}, nullptr);
     key(CTRL_B);
     key(CTRL_L);  // a later dispatch
-    for (int n = 0; n < 8 && (!script_done() || pending); ++n) dispatch_step();
+    for (int n = 0; n < 8 && (!script_done() || !keys.empty()); ++n) dispatch_step();
     EXPECT_EQ(steps, 1);
 }
 
@@ -440,7 +440,7 @@ struct NameDialog : ScriptedUi {
     // A key to the list below once the dialog has closed.
     void main_key(uint16_t k) {
         key(k);
-        for (int n = 0; n < 8 && (!script_done() || pending); ++n) dispatch_step();
+        for (int n = 0; n < 8 && (!script_done() || !keys.empty()); ++n) dispatch_step();
     }
 };
 

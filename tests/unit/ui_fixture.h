@@ -1,10 +1,12 @@
-// Simulated PC for the toolkit tests: 80x25 colour text, a scripted keyboard on int 16h,
-// a fresh save stack, event list and menu tree state.
+// Simulated PC for the toolkit tests: 80x25 colour text, the one scripted keyboard (int 16h)
+// and mouse (int 33h) every toolkit fixture builds on, a fresh save stack, event list and
+// menu tree state.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 
 #include "documented_colours.h"
@@ -20,13 +22,28 @@ struct UiFixture : ::testing::Test {
     sim::FakeBios bios;
     std::deque<uint16_t> keys;
     uint16_t mouse_buttons = 0, mouse_x = 0, mouse_y = 0;
+    size_t polls = 0;         // INT 16h 01h polls
+    int shows = 0, hides = 0;  // INT 33h 01h and 02h calls
+    bool mouse_read = false;   // INT 33h 03h since the last poll
+    // Where a test's script joins the keyboard and the mouse. on_poll runs at each poll
+    // before it is answered, told whether the mouse was read since the previous poll (a
+    // dispatcher's poll follows its mouse read, a handler's keyboard flush does not).
+    // on_mouse runs after the mouse driver has answered function `fn`, and may change the
+    // answer.
+    std::function<void(bool after_mouse_read)> on_poll;
+    std::function<void(uint16_t fn, Regs& r)> on_mouse;
 
     static constexpr ui::DesktopChars DESKTOP = {0xDC, 0xDF, 0xDF, 0xDC};
 
     void SetUp() override {
         bios.install();
+        // The BIOS keyboard: keys from `keys`.
         sim::pc().hook(0x16, [this](Regs& r) {
             if (r.ah == 0x01) {
+                ++polls;
+                bool after_read = mouse_read;
+                mouse_read = false;
+                if (on_poll) on_poll(after_read);
                 if (keys.empty()) {
                     r.eflags |= FLAG_ZF;
                 } else {
@@ -38,15 +55,27 @@ struct UiFixture : ::testing::Test {
                 keys.pop_front();
             }
         });
+        // A two-button mouse driver: the buttons and the pointer from the mouse_ fields,
+        // which setting the position (04h) moves.
         sim::pc().hook(0x33, [this](Regs& r) {
-            if (r.ax == 0) {
+            uint16_t fn = r.ax;
+            if (fn == 0) {
                 r.ax = 0xFFFF;
                 r.bx = 2;
-            } else if (r.ax == 3) {
+            } else if (fn == 1) {
+                ++shows;
+            } else if (fn == 2) {
+                ++hides;
+            } else if (fn == 3) {
+                mouse_read = true;
                 r.bx = mouse_buttons;
                 r.cx = mouse_x;
                 r.dx = mouse_y;
+            } else if (fn == 4) {
+                mouse_x = r.cx;
+                mouse_y = r.dx;
             }
+            if (on_mouse) on_mouse(fn, r);
         });
         ui::reset_mouse();
         ui::reset_events();
