@@ -19,17 +19,16 @@ import shutil
 import signal
 import struct
 import subprocess
-import tempfile
 import time
 import unittest
 
 import dosbox
 from deadline import Deadline
 from dosbox import DosError, DosResult
+from session import DEFAULT_GAP, MODIFIER_ALIASES, DriveSession, key_presses
 
 RUNNER = os.path.join(dosbox.HERE, "..", "dosx", "run.js")
 END_MARKER = "ZZDOSXND.TXT"
-DEFAULT_GAP = 0.03
 # Seconds the runner is given to end, and to copy drive C: back for a failure's report, once
 # the run's deadline has passed.
 CLOSE_GRACE = 3
@@ -53,8 +52,6 @@ KEY_CODES.update({chr(c): c - 32 for c in range(ord("a"), ord("z") + 1)})
 KEY_CODES.update({chr(c): c for c in range(ord("0"), ord("9") + 1)})
 KEY_CODES.update({f"F{n}": 289 + n for n in range(1, 13)})
 KEY_CODES.update({f"KP_{n}": 320 + n for n in range(10)})
-MODIFIERS = {"shift": "Shift_L", "ctrl": "Control_L", "control": "Control_L", "alt": "Alt_L",
-             "rshift": "Shift_R", "rctrl": "Control_R", "ralt": "Alt_R"}
 
 
 def engine_dir():
@@ -72,7 +69,7 @@ def engine_dir():
 
 
 def key_code(name):
-    name = MODIFIERS.get(name.lower(), name)
+    name = MODIFIER_ALIASES.get(name.lower(), name)
     if name in KEY_CODES:
         return KEY_CODES[name]
     if len(name) == 1 and name.lower() in KEY_CODES:
@@ -81,23 +78,14 @@ def key_code(name):
 
 
 def key_events(action):
-    """[(down, code)] for one key action of keyboard.key_events' form."""
-    if isinstance(action, tuple):
-        kind, key = action
-        if kind not in ("down", "up"):
-            raise ValueError(f"unknown key action {action!r}")
-        return [(kind == "down", key_code(key))]
-    parts = action.split("+") if action != "+" else ["plus"]
-    if "" in parts:
-        raise ValueError(f"bad key combination {action!r}")
-    codes = [key_code(p) for p in parts]
-    return [(True, c) for c in codes] + [(False, c) for c in reversed(codes)]
+    """[(down, code)] for one key action of session.key_presses' form."""
+    return key_presses(action, key_code)
 
 
 _RAN_OUT = object()   # the runner's answer when its wait ran out
 
 
-class Session:
+class Session(DriveSession):
     """One DOSBox-X run with a temporary folder as C:; used as a context manager.
 
     wait_file, send, hold, finished and finish work as keyboard.KeyboardSession's; every
@@ -105,36 +93,20 @@ class Session:
     deadline.py; or the Deadline given): the runner's own waits are given what is left of it
     less a margin, and a wait that ends unanswered reports the deadline's message."""
 
-    def __init__(self, commands, files=None, timeout=60, gap=DEFAULT_GAP, deadline=None,
+    WHAT = "DOSBox-X run"
+    PREFIX = "vesk-dosx-"
+    TIMEOUT = 60
+
+    def __init__(self, commands, files=None, timeout=None, gap=DEFAULT_GAP, deadline=None,
                  **dos_options):
-        self.commands, self.files, self.gap = list(commands), files, gap
-        self.dos_options = dos_options
-        self.timeout = timeout
-        self.deadline = deadline or Deadline(timeout, "DOSBox-X run")
-        self.started = self.deadline.started
-        self.root = self.proc = None
+        super().__init__(commands, files, timeout, gap, deadline, **dos_options)
         self.buffer = b""
         self.diagnosing = False
         self.requests = 0
 
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
     def _start(self):
         modules = engine_dir()
-        self.root = tempfile.mkdtemp(prefix="vesk-dosx-")
-        self.cdir = os.path.join(self.root, "c")
-        os.makedirs(self.cdir)
-        dosbox.populate_drive(self.cdir, self.files)
-        self.inputs = dosbox.snapshot_drive(self.cdir)
+        self._make_drive()
         options = dict(self.dos_options)
         commands = (["SETMODE"] if options.pop("cls", True) else []) + [
             "SETMODE" if c.strip().lower() == "cls" else c for c in self.commands]
@@ -151,7 +123,7 @@ class Session:
                 start_new_session=True, preexec_fn=dosbox.die_with_parent)
         self._reply()   # "started"
 
-    def close(self):
+    def _stop(self):
         if self.proc is not None:
             try:
                 self.proc.stdin.write(b'{"op": "exit"}\n')
@@ -166,20 +138,6 @@ class Session:
                 except OSError:
                     pass
             self.proc = None
-        if self.root and os.environ.get("VESK_KEEP_DOS") != "1":
-            shutil.rmtree(self.root, ignore_errors=True)
-        elif self.root:
-            print(f"kept DOSBox-X run directory {self.root}")
-
-    def _remaining(self):
-        """Seconds left of the deadline; past it, the run ends with the deadline's message."""
-        left = self.deadline.left()
-        if left <= 0:
-            self._expired()
-        return left
-
-    def _expired(self):
-        raise DosError(self.deadline.message() + "\n" + self._diagnostics())
 
     def _reply(self, ident=None, end=None):
         """The answer to request ident; answers to earlier requests (one that timed out
@@ -233,17 +191,9 @@ class Session:
         except DosError as e:
             raise DosError(f"DOSBox-X did not write {name}: {e}") from None
 
-    def finished(self, until=None, within=0.0):
-        """True once the commands have ended (until=None) or file until exists."""
-        end = time.monotonic() + within
-        name = until or END_MARKER
-        while True:
-            if self.request("exists", file=name):
-                return True
-            if time.monotonic() >= end:
-                return False
-            self._remaining()
-            self.deadline.sleep()
+    def _done(self, until):
+        """The commands have ended (until=None), or file until exists."""
+        return bool(self.request("exists", file=until or END_MARKER))
 
     def finish(self, until=None):
         """Waits for the end of the commands (until=None) or for file until, then collects C:."""
@@ -280,9 +230,6 @@ class Session:
         if events:
             self.request("keys", events=events)
 
-    def hold(self, key, seconds):
-        self.send([("down", key), ("sleep", seconds), ("up", key)])
-
     def _diagnostics(self):
         out = []
         if self.proc is not None and self.proc.poll() is None and not self.diagnosing:
@@ -292,17 +239,7 @@ class Session:
                 self.request("collect", _end=time.monotonic() + REPORT_GRACE)
             except DosError:
                 out.append("(drive C: could not be read back)")
-        if self.root and os.path.isdir(self.cdir):
-            files = dosbox.snapshot_drive(self.cdir)
-            out.append(f"C: holds {sorted(files)}")
-            for name, data in sorted(files.items()):
-                if self.inputs.get(name) != data and len(data) <= 512:
-                    out.append(f"{name}: {data.hex(' ')}")
-        for name in ("dosbox-x.log", "node.log"):
-            p = os.path.join(self.root or "", name)
-            if self.root and os.path.exists(p):
-                with open(p, "rb") as f:
-                    out.append(f"--- {name} ---\n" + f.read()[-3000:].decode(errors="replace"))
+        out += self._drive_report(("dosbox-x.log", "node.log"), 3000)
         out.append(f"--- dosbox.conf ---\n{getattr(self, 'conf', '')}")
         return "\n".join(out)
 

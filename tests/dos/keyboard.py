@@ -2,27 +2,20 @@
 
 import os
 import select
-import shutil
 import signal
 import subprocess
-import tempfile
 import time
 
 import dosbox
 import machines
-from deadline import Deadline, scaled
+from deadline import scaled
 from dosbox import DosError, DosResult
+from session import DEFAULT_GAP, MODIFIER_ALIASES, DriveSession, key_presses
 
 # X keycodes of the right-hand modifiers. The keysym names Shift_R, Control_R and
 # Alt_R make xdotool press the left-hand key as well, so they are sent by keycode.
 RIGHT_MODIFIERS = {"Shift_R": "62", "Control_R": "105", "Alt_R": "108"}
 
-# Short modifier names accepted in "mod+key" combinations.
-MODIFIER_ALIASES = {"shift": "Shift_L", "ctrl": "Control_L", "control": "Control_L",
-                    "alt": "Alt_L", "rshift": "Shift_R", "rctrl": "Control_R",
-                    "ralt": "Alt_R"}
-
-DEFAULT_GAP = 0.03      # seconds between two key events
 FILLER_WAIT = 1.5       # seconds (scaled) run_keys waits before it sends its filler keys
 
 # DOSBox's own key bindings without its host hot keys (Ctrl-F1 opens the key mapper,
@@ -38,23 +31,12 @@ def _xkey(name):
 def key_events(action):
     """[(kind, key)] X events for one action, kind "down" or "up".
 
-    action: "a", "Return", "shift+a", "ctrl+shift+Up", "rctrl+a" (modifiers pressed
-    in order, the last key pressed and released, modifiers released in reverse), or
-    ("down", key) / ("up", key) for one half of a press.
+    action: as session.key_presses takes it ("a", "shift+a", ("down", "Shift_R"), ...).
     """
-    if isinstance(action, tuple):
-        kind, key = action
-        if kind not in ("down", "up"):
-            raise ValueError(f"unknown key action {action!r}")
-        return [(kind, _xkey(key))]
-    parts = action.split("+") if action != "+" else ["plus"]
-    if "" in parts:
-        raise ValueError(f"bad key combination {action!r} (use 'plus' for +)")
-    keys = [_xkey(p) for p in parts]
-    return [("down", k) for k in keys] + [("up", k) for k in reversed(keys)]
+    return [("down" if down else "up", key) for down, key in key_presses(action, _xkey)]
 
 
-class KeyboardSession:
+class KeyboardSession(DriveSession):
     """DOSBox with a window on a fresh Xvfb, running commands with C: a temporary dir.
 
     Use as a context manager; everything is killed and removed on exit. Every wait is
@@ -73,47 +55,21 @@ class KeyboardSession:
             return dosboxx.Session(*args, **kwargs)
         return super().__new__(cls)
 
-    def __init__(self, commands, files=None, timeout=30, gap=DEFAULT_GAP, deadline=None,
+    WHAT = "keyboard run"
+    PREFIX = "vesk-kbd-"
+    TIMEOUT = 30
+
+    def __init__(self, commands, files=None, timeout=None, gap=DEFAULT_GAP, deadline=None,
                  **dos_options):
-        self.commands, self.files, self.gap = list(commands), files, gap
-        self.dos_options = dos_options
-        self.timeout = timeout
-        self.deadline = deadline or Deadline(timeout, "keyboard run")
-        self.started = self.deadline.started
-        self.root = self.xvfb = self.proc = self.window = None
+        super().__init__(commands, files, timeout, gap, deadline, **dos_options)
+        self.xvfb = self.window = None
         self.display = None
 
     # --- lifetime -------------------------------------------------------------------
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-    def _remaining(self):
-        """Seconds left of the deadline; past it, the run ends with the deadline's message."""
-        left = self.deadline.left()
-        if left <= 0:
-            self._expired()
-        return left
-
-    def _expired(self):
-        raise DosError(self.deadline.message() + "\n" + self._diagnostics())
-
     def _start(self):
-        self.root = tempfile.mkdtemp(prefix="vesk-kbd-")
-        self.cdir = os.path.join(self.root, "c")
-        home = os.path.join(self.root, "home")
-        os.makedirs(self.cdir)
-        os.makedirs(home)
-        dosbox.populate_drive(self.cdir, self.files)
-        self.inputs = dosbox.snapshot_drive(self.cdir)
-        self.home = home
+        self._make_drive()
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
         options = dict(self.dos_options)
         conf = {sec: dict(kv) for sec, kv in (options.pop("conf", None) or {}).items()}
         conf.setdefault("sdl", {}).setdefault("mapperfile", KEY_MAP)
@@ -169,16 +125,12 @@ class KeyboardSession:
             if wfd is not None:
                 os.close(wfd)
 
-    def close(self):
+    def _stop(self):
         if self.proc is not None:
             dosbox.stop_process(self.proc)
         if self.xvfb is not None:
             # SIGTERM lets Xvfb remove its lock file and socket.
             dosbox.stop_process(self.xvfb, signal.SIGTERM)
-        if self.root and os.environ.get("VESK_KEEP_DOS") != "1":
-            shutil.rmtree(self.root, ignore_errors=True)
-        elif self.root:
-            print(f"kept keyboard run directory {self.root}")
 
     # --- DOS side -------------------------------------------------------------------
     def _path(self, name):
@@ -205,17 +157,9 @@ class KeyboardSession:
             self._remaining()
             self.deadline.sleep()
 
-    def finished(self, until=None, within=0.0):
-        """True once DOSBox has exited (until=None) or file until exists; polls for
-        at most within seconds."""
-        end = time.monotonic() + within
-        while True:
-            if (self.proc.poll() is not None) if until is None else self._path(until):
-                return True
-            if time.monotonic() >= end:
-                return False
-            self._remaining()
-            self.deadline.sleep()
+    def _done(self, until):
+        """DOSBox has exited (until=None), or file until exists."""
+        return (self.proc.poll() is not None) if until is None else self._path(until) is not None
 
     def finish(self, until=None):
         """Waits for DOSBox to exit (until=None) or for file until, then collects C:."""
@@ -283,24 +227,8 @@ class KeyboardSession:
         if args:
             self._xdotool(args)
 
-    def hold(self, key, seconds):
-        """Presses key, keeps it down for seconds (typematic repeat), releases it."""
-        self.send([("down", key), ("sleep", seconds), ("up", key)])
-
     def _diagnostics(self):
-        out = [f"display {self.display}"]
-        if self.root and os.path.isdir(self.cdir):
-            files = dosbox.snapshot_drive(self.cdir)
-            out.append(f"C: holds {sorted(files)}")
-            for name, data in sorted(files.items()):
-                if self.inputs.get(name) != data and len(data) <= 512:
-                    out.append(f"{name}: {data.hex(' ')}")
-        for name in ("dosbox.log", "xvfb.log"):
-            p = os.path.join(self.root or "", name)
-            if self.root and os.path.exists(p):
-                with open(p, "rb") as f:
-                    out.append(f"--- {name} ---\n" + f.read()[-2000:].decode(errors="replace"))
-        return "\n".join(out)
+        return "\n".join([f"display {self.display}"] + self._drive_report(("dosbox.log", "xvfb.log"), 2000))
 
 
 def run_keys(commands, keys, files=None, ready="KREADY.TXT", until=None, filler=None,
