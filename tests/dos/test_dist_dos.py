@@ -21,7 +21,7 @@ from vesk_exe import VeskExe
 
 MOUNT = "imgmount a VESK.IMG -t floppy > NUL"
 FONT_MAP = 0x400  # VGADUMP: the character map of attribute bit 3 clear, 32 bytes a code
-KEYB_LOADED = b"Keyboard layout RU loaded for codepage 866\r\n"
+KEYB_LOADED = "Keyboard layout RU loaded for codepage 866"
 
 
 def dist_file(vesk, name):
@@ -92,13 +92,17 @@ class CodePageFileInKeyb(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, True)
 
     def keyb(self, cpi_path, files, before=()):
-        """KEYB RU 866 with the file, then VGADUMP; (KEYB's message, video state). After KEYB
-        DOSBox-X can no longer read its own autoexec (on drive Z:), so the lines run from a
-        batch file on C:, which ends the run itself."""
+        """KEYB RU 866 with the file, then SCRDUMP and VGADUMP; (the screen's lines, video
+        state). After KEYB DOSBox-X can no longer read its own autoexec (on drive Z:), so the
+        lines run from a batch file on C:, which ends the run itself. KEYB's message is read
+        from the screen: with its output redirected to a file DOSBox-X's KEYB killed the
+        emulator now and then (a WebAssembly "null function or function signature mismatch":
+        5 of 40 runs ten at a time, 16 of 30 at fixed 20000 cycles; none of 110 without)."""
         last = "echo end> ZZDOSXND.TXT" if self.machine == DOSBOX_X else "exit"
-        go = "\r\n".join(["@echo off", *before, f"KEYB RU 866 {cpi_path} > K.TXT", "VGADUMP V.BIN", last, ""])
+        go = "\r\n".join(["@echo off", *before, f"KEYB RU 866 {cpi_path}", "SCRDUMP K.BIN",
+                           "VGADUMP V.BIN", last, ""])
         r = run_dos([MOUNT, "GO.BAT"], files=dict(files, **{"GO.BAT": go.encode()}), timeout=60)
-        return r.file("K.TXT"), r.file("V.BIN")
+        return r.screen("K.BIN").text().split("\n"), r.file("V.BIN")
 
     def test_keyb_loads_vesk_cpi_copied_from_the_floppy(self):
         image = dist_file(self.vesk, "VESK.IMG")
@@ -107,7 +111,7 @@ class CodePageFileInKeyb(unittest.TestCase):
         # DOSBox's KEYB reads the file from a drive mounted from a host directory only: from the
         # image it takes its own fonts without a word, so the file is copied to C: first.
         message, vga = self.keyb("VESK.CPI", {"VESK.IMG": image}, before=["copy A:\\VESK.CPI C:\\ > NUL"])
-        self.assertEqual(message, KEYB_LOADED)
+        self.assertIn(KEYB_LOADED, message)
         self.assertEqual(plane2_glyphs(vga, 16), font16)
 
     def test_keyb_loads_the_exported_glyphs_of_a_changed_font(self):
@@ -128,7 +132,7 @@ class CodePageFileInKeyb(unittest.TestCase):
         with open(cpi, "rb") as f:
             data = f.read()
         message, vga = self.keyb("MIRROR.CPI", {"MIRROR.CPI": data, "VESK.IMG": dist_file(self.vesk, "VESK.IMG")})
-        self.assertEqual(message, KEYB_LOADED)
+        self.assertIn(KEYB_LOADED, message)
         got = plane2_glyphs(vga, 16)
         self.assertEqual(got, changed)
 
