@@ -274,6 +274,9 @@ TEST_F(Tool, NamesAreCodePage866AndListedAsUtf8) {
     EXPECT_EQ(records(now()).back().name, padded("\x8A\xA8\xE0\xA8\xAB\xAB\xA8\xE6\xA0"));
     Result l = tool({"list", exe});
     EXPECT_NE(l.out.find("  10  font               \"Кириллица\"         8x16\n"), std::string::npos) << l.out;
+    // A layout's size says what it counts: its library record, and what a .kbd file holds.
+    EXPECT_NE(l.out.find("\"Vesk:Russian\"      122-byte record (106 in a .kbd file)\n"), std::string::npos)
+        << l.out;
     Bytes before = now();
     expect_refused(tool({"rename", exe, "Кириллица", "名前"}), "no code page 866 form", before);
     expect_refused(tool({"rename", exe, "10", "seventeen chars!!"}), "longer than 16", before);
@@ -586,6 +589,7 @@ TEST_F(Tool, CommandLineMistakesExitWithStatusTwoAndHelpExplainsEachCommand) {
         {{"add", "--colour", exe, "x.fnt"}, 2, "unknown option --colour"},
         {{"add", exe, "x.fnt", "--name"}, 2, "--name needs a value"},
         {{"--help"}, 0, "hotkey FILE ACTION KEYS"},
+        {{"--help"}, 0, "helptext FILE HELP.txt"},
         {{"help", "add"}, 0, "usage: vesktool add"},
         {{"list", "--help"}, 0, "usage: vesktool list FILE"},
         {{"extract", "-h"}, 0, "usage: vesktool extract"},

@@ -41,6 +41,7 @@ const char* const USAGE =
     "  unmark FILE OBJECT             leave it out of the driver\n"
     "  set FILE OPTION VALUE          change a Driver, Setup or Help menu option\n"
     "  hotkey FILE ACTION KEYS        change a global hot key\n"
+    "  helptext FILE HELP.txt         put another help text (the English one, say) in place\n"
     "\n"
     "OBJECT is an object's name or its number in the list. \"vesktool COMMAND --help\"\n"
     "explains a command. Exit status: 0 done, 1 refused (nothing written), 2 wrong usage.\n";
@@ -161,8 +162,10 @@ int cmd_list(Context& c) {
         std::string size;
         if (o.type() == lib::KIND_FONT || o.type() == lib::KIND_HELP_FONT)
             size = "8x" + std::to_string(o.font_height());
+        else if (o.type() == lib::KIND_LAYOUT)  // the name and the 106 bytes of a .kbd entry
+            size = std::to_string(o.payload.size()) + "-byte record (106 in a .kbd file)";
         else
-            size = std::to_string(o.payload.size()) + " bytes";
+            size = std::to_string(o.payload.size()) + "-byte record";
         std::string name = o.type() == lib::KIND_CLIPBOARD ? "" : quoted(o);
         // Width by characters, not bytes: names may hold Cyrillic letters.
         size_t chars = 0;
