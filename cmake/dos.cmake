@@ -94,3 +94,26 @@ add_custom_target(size_report
           --resident-block $<TARGET_FILE:resident_block> --library ${CMAKE_BINARY_DIR}/library.bin
   DEPENDS vesk_exe resident_block
   USES_TERMINAL)
+
+# The figures the documents quote (tools/figures.py): every build writes the size report's
+# into build/figures.txt; the test doc_figures compares them and every document's quotes
+# with docs/figures.txt, and the target figures rewrites both from the current build.
+set(VESK_SIZE_REPORT_ARGS --elf ${VESK_ELF} --exe ${VESK_EXE}
+    --resident-elf ${CMAKE_BINARY_DIR}/resident/resident.elf
+    --resident-block $<TARGET_FILE:resident_block> --library ${CMAKE_BINARY_DIR}/library.bin)
+set(VESK_BUILD_FIGURES ${CMAKE_BINARY_DIR}/figures.txt)
+file(GLOB VESK_DOCS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/*.md)
+add_custom_target(size_figures ALL
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/size_report.py ${VESK_SIZE_REPORT_ARGS} --quiet
+          --figures ${VESK_BUILD_FIGURES}
+  DEPENDS vesk_exe resident_block
+  COMMENT "Size figures of this build (figures.txt)")
+add_dependencies(size_figures resident_module)
+add_custom_target(figures
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/figures.py update --figures ${CMAKE_SOURCE_DIR}/docs/figures.txt
+          --current ${VESK_BUILD_FIGURES} ${VESK_DOCS}
+  DEPENDS size_figures
+  COMMENT "Rewriting docs/figures.txt and the documents' figures from this build")
+add_test(NAME doc_figures
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/figures.py check --figures ${CMAKE_SOURCE_DIR}/docs/figures.txt
+          --current ${VESK_BUILD_FIGURES} ${VESK_DOCS})

@@ -4,6 +4,7 @@ takes (TICKS), both at fixed cycles, printed as tables.
 
     cmake --build build --target bench_driver
     python3 tests/resident/bench_driver.py [--cycles 20000] [--exe build/VESK.EXE]
+        [--figures docs/figures.txt]   # also keep the ticks of VESK /i there for the docs
 
 Keys typed (a quarter second apart): q three times in Russian (the layout after
 installation), a tap of Left Shift (to English), q three times, a tap of Right Shift (back
@@ -26,6 +27,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "dos"))
 
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+
+import figures  # noqa: E402  (the figures file the documents quote)
 from dosbox import run_dos  # noqa: E402
 from keyboard import run_keys  # noqa: E402
 
@@ -91,6 +95,7 @@ def main():
     ap.add_argument("--elf", default=os.environ.get("RESIDENT_ELF",
                                                     os.path.join(build, "resident", "resident.elf")))
     ap.add_argument("--cycles", type=int, default=20000)
+    ap.add_argument("--figures", help="write the figures into this file (docs/figures.txt)")
     a = ap.parse_args()
     rows = count_keys(a.exe, a.probes, a.elf, a.cycles)
     ticks = install_ticks(a.exe, a.probes, a.cycles)
@@ -100,6 +105,8 @@ def main():
         shown = sorted(set(counts), key=counts.index)
         print(f"  {name:<{width}}  {', '.join(shown)}")
     print(f"VESK /i at cycles=fixed {a.cycles}: {ticks} timer tick(s) of 55 ms")
+    if a.figures:
+        figures.merge(a.figures, {f"bench.install_ticks.c{a.cycles}": str(ticks)})
 
 
 if __name__ == "__main__":
