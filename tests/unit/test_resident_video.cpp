@@ -9,6 +9,7 @@
 
 #include "data/settings_block.h"
 #include "install/image_builder.h"
+#include "install/module_image.h"
 #include "install/resident_call.h"
 #include "library/store.h"
 #include "platform/host/fake_bios.h"
@@ -472,6 +473,39 @@ TEST_F(Video, IndicatorCellsAndPositions) {
     platform::poke16(0xB800, 2, 0x0741);
     res::indicator_draw();
     EXPECT_EQ(platform::peek16(0xB800, 2), 0x0741);
+}
+
+// The shipped module's entries, read from its bytes: whatever an entry's jumps and calls
+// lead through, the first instruction it executes is CLI. A handler that calls the next
+// INT 10h handler with PUSHF and CALL FAR after STI reaches the video entry with interrupts
+// on; the stub's saved return address, SS and ESP are globals that an interrupt entering
+// before they are pushed would overwrite.
+TEST(ResidentEntries, EveryEntryTurnsInterruptsOffFirst) {
+    const uint8_t* m = install::module_image.front;
+    const uint16_t size = install::module_image.front_size;
+    struct Case {
+        const char* what;
+        uint16_t offset;
+    };
+    const Case cases[] = {
+        {"INT 10h", 0},
+        {"INT 09h", 3},
+    };
+    for (const Case& c : cases) {
+        uint16_t ip = c.offset;
+        // Near JMP (E9), short JMP (EB) and near CALL (E8) are followed to their targets.
+        for (int hops = 0; hops < 8; ++hops) {
+            ASSERT_LT(ip + 3, size) << c.what;
+            uint8_t op = m[ip];
+            if (op == 0xE9 || op == 0xE8)
+                ip = uint16_t(ip + 3 + (m[ip + 1] | m[ip + 2] << 8));
+            else if (op == 0xEB)
+                ip = uint16_t(ip + 2 + int8_t(m[ip + 1]));
+            else
+                break;
+        }
+        EXPECT_EQ(m[ip], 0xFA) << c.what << ": the first instruction at " << ip << " is not CLI";
+    }
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ section .text.entry progbits alloc exec nowrite align=1
 
 section .text.stubs progbits alloc exec nowrite align=1
 
-; Called first by every entry, with interrupts off, so nothing can enter between the
-; stores and the pushes. Leaves on the private stack, carry clear: the entry SS and ESP,
+; Called first by every entry. It turns interrupts off before its first store: a handler
+; that calls INT 10h with PUSHF and CALL FAR after STI (mouse drivers do) enters with them
+; on, and an interrupt between the stores and the pushes would overwrite the saved return,
+; SS and ESP. Leaves on the private stack, carry clear: the entry SS and ESP,
 ; the live_sp of the entry it interrupted, FS, GS, a word for the video entry, DS, ES and
 ; the PUSHAD registers (EDI lowest, at SP). Every general register still holds the
 ; caller's value.
@@ -50,6 +52,7 @@ section .text.stubs progbits alloc exec nowrite align=1
 ; the room for a whole entry there, it returns with carry set and nothing changed, and the
 ; hook passes the call on.
 enter:
+    cli
     pop word [cs:enter_return]
     mov [cs:entry_ss], ss
     mov [cs:entry_esp], esp
@@ -155,7 +158,6 @@ video_hook:
 operation_hook:
     pop word [cs:operation]
     pushf
-    cli
     call enter
     jc exit.op_set
     mov al, [operation]
