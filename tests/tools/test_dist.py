@@ -53,7 +53,7 @@ def run(*args, **kw):
 def build_dist(out):
     run(sys.executable, MKDIST, "--exe", EXE, "--vesktool", TOOL,
         "--version-header", os.path.join(SOURCE, "src", "data", "version.h"),
-        "--manual-en", os.path.join(SOURCE, "docs", "manual", "vesk_en.txt"),
+        "--manual-en", os.path.join(SOURCE, "docs", "user-guide.md"),
         "--manual-ru", os.path.join(SOURCE, "docs", "manual", "vesk_ru.txt"), "--out", out)
 
 
@@ -135,6 +135,27 @@ class Dist(unittest.TestCase):
                 # The processor the program needs is said at the top.
                 self.assertTrue(any(l.startswith(first) for l in lines[:5]), lines[:5])
         self.assertIn("Кириллиц".lower().encode("cp866"), self.doc("VESKRU.TXT").lower())
+
+    def test_the_english_manual_is_the_user_guide_and_the_russian_one_has_its_sections(self):
+        guide = open(os.path.join(SOURCE, "docs", "user-guide.md"), encoding="utf-8").read()
+        sections = re.findall(r"^## (\d+)\. (.*)$", guide, re.M)
+        self.assertGreater(len(sections), 5)
+        english = self.doc("VESK.TXT").decode("ascii").split("\r\n")
+        russian = self.doc("VESKRU.TXT").decode("cp866").split("\r\n")
+        version = version_header()[0]
+        self.assertEqual(english[0], f"VESK {version} - Cyrillic screen and keyboard driver for MS-DOS")
+        self.assertEqual(english[1], "=" * len(english[0]))
+
+        def headings(lines):  # a line underlined with '-' behind a blank line
+            return [lines[i] for i in range(1, len(lines) - 1)
+                    if lines[i + 1] and set(lines[i + 1]) == {"-"} and len(lines[i + 1]) == len(lines[i])
+                    and not lines[i - 1]]
+        self.assertEqual(headings(english), [f"{n}. {title.replace('`', '')}" for n, title in sections])
+        self.assertEqual([h.split(".")[0] for h in headings(russian)], [n for n, _ in sections])
+        # What the guide holds for the browser only stays out: pictures, comments, backticks.
+        for line in english:
+            for mark in ("![", "<!--", "`", "](pictures/"):
+                self.assertNotIn(mark, line)
 
     def test_fonts_and_layouts_are_the_files_vesktool_extracts(self):
         for obj, name in OBJECT_FILES.items():

@@ -16,6 +16,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guide_text  # noqa: E402  (the user guide as the manual's text)
+
 COLUMNS = 80
 FONT, LAYOUT = 0x02, 0x01
 VOLUME_LABEL, VOLUME_SERIAL = "VESK", "56455348"
@@ -75,9 +78,13 @@ def object_files(exe):
     return files
 
 
-def dos_text(path, encoding):
-    """A UTF-8 text file as DOS text: CRLF, every line at most 80 columns, in `encoding`."""
-    lines = open(path, encoding="utf-8").read().split("\n")
+def dos_text(path, encoding, version):
+    """A UTF-8 text file as DOS text: CRLF, every line at most 80 columns, in `encoding`.
+    A Markdown file (the user guide) is made plain text first."""
+    text = open(path, encoding="utf-8").read()
+    if path.endswith(".md"):
+        text = guide_text.text_of(text, version)
+    lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()
     for n, line in enumerate(lines, 1):
@@ -151,14 +158,15 @@ def main():
     ap.add_argument("--exe", required=True)
     ap.add_argument("--vesktool", required=True)
     ap.add_argument("--version-header", required=True)
-    ap.add_argument("--manual-en", required=True)
+    ap.add_argument("--manual-en", required=True, help="the English manual: the user guide (.md) or text")
     ap.add_argument("--manual-ru", required=True)
     ap.add_argument("--out", required=True, help="folder for VESK.ZIP and VESK.IMG")
     a = ap.parse_args()
 
     version, date = version_of(a.version_header)
     exe = open(a.exe, "rb").read()
-    docs = {"VESK.TXT": dos_text(a.manual_en, "ascii"), "VESKRU.TXT": dos_text(a.manual_ru, "cp866")}
+    docs = {"VESK.TXT": dos_text(a.manual_en, "ascii", version),
+            "VESKRU.TXT": dos_text(a.manual_ru, "cp866", version)}
     docs.update(object_files(exe))
     os.makedirs(a.out, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=a.out) as work:
