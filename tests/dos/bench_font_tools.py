@@ -4,6 +4,7 @@ cycles for one recomputation of the Scale Font dialog's pending font, 256 glyphs
 
     cmake --build build --target bench_font_tools
     python3 tests/dos/bench_font_tools.py [--cycles 3000] [--exe build/VESK.EXE]
+        [--figures docs/figures.txt]   # also keep the figures there for the docs
 
 Each figure is taken from the tick count (0040:006C) in the screen snapshots the scripted
 environment run writes: a snapshot right before a key and one right after it was handled.
@@ -20,6 +21,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+
+import figures  # noqa: E402  (the figures file the documents quote)
 from envscript import SNAP, key, run_environment  # noqa: E402
 
 REPEAT = 6
@@ -52,20 +56,27 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--exe", default=os.environ.get("VESK_EXE", os.path.join(HERE, "..", "..", "build", "VESK.EXE")))
     ap.add_argument("--cycles", type=int, default=3000)
+    ap.add_argument("--figures", help="write the figures into this file (docs/figures.txt)")
     a = ap.parse_args()
     exe = os.path.abspath(a.exe)
     print(f"Font tools in DOSBox, cycles=fixed {a.cycles}; BIOS timer ticks of 55 ms")
     # Vesk:8x16 is one up from the New entry, Vesk:8x08 three up.
     down = scale_steps(exe, a.cycles, 1, "gray-", "gray+")
     up = scale_steps(exe, a.cycles, 3, "gray+", "gray-")
-    for label, t in (("Scale 16 to 8 lines", down), ("Scale 8 to 16 lines", up)):
+    found = {}
+    for label, key_name, t in (("Scale 16 to 8 lines", "scale_16_to_8", down),
+                               ("Scale 8 to 16 lines", "scale_8_to_16", up)):
         avg = sum(t) / len(t)
+        found[f"bench.{key_name}_ticks.c{a.cycles}"] = f"{avg:.2f}"
         print(f"  {label:<34}{avg:5.2f} ticks ({avg * 55:4.0f} ms) per step; steps {t}")
     tool = editor_ticks(exe, a.cycles, "i")
     idle = editor_ticks(exe, a.cycles, "z")
     per = (tool - idle) / PRESSES
     print(f"  {'Font Editor: invert and redraw':<34}{per:5.2f} ticks ({per * 55:4.1f} ms) per press; "
           f"{PRESSES} presses {tool} ticks, {PRESSES} ignored keys {idle}")
+    found[f"bench.editor_redraw_ticks.c{a.cycles}"] = f"{per:.2f}"
+    if a.figures:
+        figures.merge(a.figures, found)
 
 
 if __name__ == "__main__":
