@@ -147,6 +147,7 @@ struct Keyboard : ::testing::Test {
     // Feeds one byte; true when the BIOS handler saw it.
     bool feed(uint8_t b) {
         kbc.arrive(b);
+        sim::pc().chips.in_service |= 2;  // the keyboard's interrupt, IRQ 1
         sim::pc().port_out.clear();
         size_t before = seen.size();
         Regs r;
@@ -624,6 +625,47 @@ TEST_F(Keyboard, WritesForTheKeyboardWaitForTheControllersInputBuffer) {
             EXPECT_TRUE(feed({0x10, 0x90}));
             EXPECT_EQ(keys(), std::vector<uint16_t>{c.q_after}) << "the keyboard goes on working";
         }
+    }
+}
+
+// The keyboard interrupt ends once, whichever exit the key takes: the LED refresh's
+// provoked INT 09h runs the BIOS's handler, which sends its own end of interrupt, and a
+// second non-specific one would end the handler that IRQ 1 interrupted (here the serial
+// port's, IRQ 4).
+TEST_F(Keyboard, EachKeyboardInterruptEndsOnce) {
+    enum Scenario { PASSED, SWITCH_SWALLOWED, GLOBAL_ACTION };
+    struct Case {
+        const char* what;
+        Scenario scenario;
+        uint8_t trigger;
+    };
+    const Case cases[] = {
+        {"Q, passed on", PASSED, 0x10},
+        {"F1: Russian (Press/Set, swallowed), LED refresh", SWITCH_SWALLOWED, F1},
+        {"LeftShift, Esc: Enable/Disable, LED refresh", GLOBAL_ACTION, 0x01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.scenario == SWITCH_SWALLOWED) {
+            lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+                 {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
+            data::settings_block.current_layout = 0;
+            install();
+        } else {
+            load_shipped();
+            install();
+            if (c.scenario == GLOBAL_ACTION) feed(0x2A);
+        }
+        sim::Chips& pic = sim::pc().chips;
+        pic.in_service = 0x10;
+        unsigned before = pic.end_of_interrupts;
+        feed(c.trigger);
+        EXPECT_EQ(pic.end_of_interrupts - before, 1u);
+        EXPECT_EQ(pic.in_service, 0x10) << "the serial port's handler is still in service";
+        EXPECT_FALSE(pic.read_in_service) << "port 20h reads the request register again";
+        if (c.scenario == SWITCH_SWALLOWED) EXPECT_EQ(current(), 1);
+        if (c.scenario == GLOBAL_ACTION) EXPECT_FALSE(res::driver_enabled());
     }
 }
 

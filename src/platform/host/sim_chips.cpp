@@ -38,13 +38,25 @@ void Chips::write(uint16_t port, uint8_t v) {
         channel2_high_next = !channel2_high_next;
         break;
     case 0x61: port_b = v; break;
-    case 0x20: end_of_interrupts += v == 0x20; break;
+    case 0x20:
+        if (v == 0x20) {
+            ++end_of_interrupts;
+            in_service = uint8_t(in_service & (in_service - 1));
+        }
+        if (v == 0x0A || v == 0x0B) read_in_service = v == 0x0B;
+        break;
     default: break;
     }
 }
 
 void Chips::read(uint16_t port) {
     if (port == 0x3BA || port == 0x3DA) attribute_data_next = false;
+}
+
+bool Chips::value(uint16_t port, uint8_t& v) const {
+    if (port != 0x20) return false;
+    v = read_in_service ? in_service : 0;
+    return true;
 }
 
 }  // namespace sim

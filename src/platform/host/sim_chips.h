@@ -21,11 +21,18 @@ struct Chips {
     // System control port B and the interrupt controller's end-of-interrupt commands.
     uint8_t port_b;
     unsigned end_of_interrupts;
+    // The interrupt controller's in-service register (bit n: IRQ n): a non-specific end of
+    // interrupt clears its lowest set bit (the highest priority). OCW3 0Bh makes port 20h
+    // read it, 0Ah the request register again (0 here).
+    uint8_t in_service;
+    bool read_in_service;
 
     void reset();
     void write(uint16_t port, uint8_t v);
     // A read's side effect: the input status register resets the attribute flip-flop.
     void read(uint16_t port);
+    // The value of a register the file models (port 20h); false for the ports it does not.
+    bool value(uint16_t port, uint8_t& v) const;
 };
 
 }  // namespace sim

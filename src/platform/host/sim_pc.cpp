@@ -180,6 +180,8 @@ void copy_from_far(void* dst, uint16_t seg, uint16_t off, uint16_t n) {
 
 uint8_t inb(uint16_t port) {
     sim::pc().chips.read(port);
+    uint8_t v;
+    if (sim::pc().chips.value(port, v)) return v;
     return sim::pc().port_in(port);
 }
 void outb(uint16_t port, uint8_t v) {

@@ -10,7 +10,8 @@ namespace {
 constexpr uint16_t BDA_SHIFT = 0x17, BDA_FLAGS2 = 0x18, BDA_TAIL = 0x1C;
 constexpr uint8_t CAPS_LOCK = 0x40, INSERT_HELD = 0x80;
 
-enum Event : uint8_t { NEW = 1, REPEAT = 2, RELEASE = 4, HOLD_REPEAT = 0x82, HOLD_RELEASE = 0x84 };
+// The hold events rank above the plain ones (layout_matching compares with RELEASE).
+enum Event : uint8_t { NEW = 1, REPEAT = 2, RELEASE = 4, HOLD_REPEAT = 0x12, HOLD_RELEASE = 0x14 };
 enum class Exit : uint8_t { pass, pass_direct, swallow, action };
 
 // The prefix count of the byte being handled: how many hot keys begin with the buffer.
@@ -38,7 +39,16 @@ bool matches(const uint8_t* buffer, const uint8_t* hot_key) {
     return true;
 }
 
-void sound(uint16_t on, uint16_t off, uint8_t cycles) {
+// The calibrated counts (sound_timing: u, 50u, 3u, 37u, 12u, 75u) by index.
+uint16_t timing(uint8_t i) {
+    return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(&rs()) +
+                                             offsetof(ResidentState, sound_timing))[i];
+}
+
+// The speaker on and off `cycles` times; `counts` holds the indexes of the on and off
+// counts (high and low nibble).
+void sound(uint8_t counts, uint8_t cycles) {
+    uint16_t on = timing(counts >> 4), off = timing(counts & 15);
     uint8_t v = in8(0x61) & 0xFC;
     do {
         out8(0x61, v | 2);
@@ -48,13 +58,11 @@ void sound(uint16_t on, uint16_t off, uint8_t cycles) {
     } while (--cycles);
 }
 
+// Sounds 1 to 3: 12u/75u, 50u/3u, 37u/37u, 30 cycles each.
 void play(uint8_t which) {
-    const uint16_t* t = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(&rs()) +
-                                                          offsetof(ResidentState, sound_timing));
-    // sound_timing: u, 50u, 3u, 37u, 12u, 75u.
-    if (which == 1) sound(t[4], t[5], 30);
-    if (which == 2) sound(t[1], t[2], 30);
-    if (which == 3) sound(t[3], t[3], 30);
+    static const uint8_t COUNTS[3] = {0x45, 0x12, 0x33};
+    uint8_t i = uint8_t(which - 1);
+    if (i < 3) sound(COUNTS[i], 30);
 }
 
 void switch_to(uint16_t slot) {
@@ -217,11 +225,19 @@ Exit release(uint8_t k, uint8_t mask) {
 
 void call_previous() { res_far_call(rs().previous_keyboard_handler, 0, 0); }
 
+// The keyboard pulse, and the end of interrupt only while IRQ 1 is in service (bit 1 of the
+// interrupt controller's in-service register, read with OCW3 0Bh; 0Ah gives the request
+// register back to readers of port 20h). The BIOS's handler in the LED refresh's provoked
+// INT 09h has ended it already, and a program's INT 09h raised none: a second,
+// non-specific end of interrupt would end the handler this interrupt interrupted.
 void acknowledge() {
     uint8_t v = in8(0x61);
     out8(0x61, v | 0x80);
     out8(0x61, v);
-    out8(0x20, 0x20);
+    out8(0x20, 0x0B);
+    bool in_service = in8(0x20) & 2;
+    out8(0x20, 0x0A);
+    if (in_service) out8(0x20, 0x20);
 }
 
 }  // namespace
@@ -263,7 +279,7 @@ void previous_with_post() {
     }
     if (!s.keyboard_part_present || !driver_enabled()) return;
     const LayoutRecord& rec = current_record();
-    if (rec.click_flag & 1) sound(s.sound_timing[0], s.sound_timing[0], 50);
+    if (rec.click_flag & 1) sound(0x00, 50);
     if (rec.table) set_bda16(tail, translate(w, near_bytes(uint16_t(rec.table))));
 }
 
@@ -276,8 +292,11 @@ void res_keyboard_entry() {
             s.led_substitution = uint8_t(LedSubstitution::armed);
             uint8_t shift = bda8(BDA_SHIFT);
             s.led_saved_shift = shift;
-            set_bda8(BDA_SHIFT, s.led_operation == LED_SET_BITS ? uint8_t(shift | s.led_mask)
-                                                                : uint8_t(shift & s.led_mask));
+            if (s.led_operation == LED_SET_BITS)
+                shift |= s.led_mask;
+            else
+                shift &= s.led_mask;
+            set_bda8(BDA_SHIFT, shift);
         }
         previous_with_post();
         return;
