@@ -10,7 +10,7 @@ before its first include is checked. docs/architecture.md explains the order.
 import re
 import sys
 
-from source_check import run
+from source_check import run, source_files
 
 LAYERS = [
     ["platform"],
@@ -46,15 +46,11 @@ def where(folder):
 
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]*"', re.M)
-SUFFIXES = {".h", ".cpp"}
 
 
 def check(src):
     faults = []
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in SUFFIXES or not path.is_file():
-            continue
-        rel = path.relative_to(src)
+    for path, rel in source_files(src):
         own = rel.parts[0]
         if len(rel.parts) < 2 or own not in RANK:
             faults.append(f"{rel}: folder '{own}' is in no layer")

@@ -10,10 +10,9 @@ in inline asm; comments and strings outside asm do not count.
 import re
 import sys
 
-from source_check import run
+from source_check import run, source_files
 
 EXEMPT = (("platform",), ("resident", "module"))
-SUFFIXES = {".h", ".cpp"}
 CALL = re.compile(r"\b(?:platform\s*::\s*)?(?:in|out)[bwl]\s*\(")
 ASM = re.compile(r"\basm\b(?:\s+(?:volatile|__volatile__|goto))*\s*\(")
 ASM_PORT = re.compile(r"(?:^|[\s;:])(?:in|out)(?:s[bwl]?\b|[bwl]?\s+[%$(])", re.M)
@@ -47,10 +46,7 @@ def asm_strings(text, start):
 
 def check(src):
     faults = []
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in SUFFIXES or not path.is_file():
-            continue
-        rel = path.relative_to(src)
+    for path, rel in source_files(src):
         if any(rel.parts[: len(e)] == e for e in EXEMPT):
             continue
         text = path.read_text(encoding="utf-8", errors="replace")

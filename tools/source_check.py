@@ -5,6 +5,13 @@ import pathlib
 import sys
 
 
+def source_files(src):
+    """The C++ sources and headers below src, in name order, each with its path inside src."""
+    for path in sorted(src.rglob("*")):
+        if path.suffix in (".h", ".cpp") and path.is_file():
+            yield path, path.relative_to(src)
+
+
 def run(check, description, heading, stamp_text):
     """Runs check(src) on the tree named on the command line; returns the exit code."""
     ap = argparse.ArgumentParser(description=description)
