@@ -77,13 +77,16 @@ void indicator(bool draw) {
 __attribute__((noinline)) void indicator_remove() { indicator(false); }
 __attribute__((noinline)) void indicator_draw() { indicator(true); }
 
+// INT 10h AX=1001h, the overscan register: out of line, shorter to call.
+__attribute__((noinline)) void set_border(uint8_t colour) { res_video_call_bx(0x1001, uint16_t(colour << 8)); }
+
 void apply_settings() {
     ResidentState& s = rs();
     if (!s.keyboard_part_present) return;
     const LayoutRecord& rec = current_record();
     uint8_t colour = rec.border_flag & 1 ? rec.border_colour : s.remembered_border;
     indicator_remove();
-    res_video_call_bx(0x1001, uint16_t(colour << 8));
+    set_border(colour);
     indicator_draw();
     // The operation and its mask, next to each other in both: one word.
     static_assert(offsetof(ResidentState, led_mask) == offsetof(ResidentState, led_operation) + 1);

@@ -199,6 +199,8 @@ void indicator(bool draw);
 void indicator_remove();
 void indicator_draw();
 void apply_settings();
+// The border colour (the attribute controller's overscan register) through the BIOS.
+void set_border(uint8_t colour);
 void led_refresh();
 void led_restore();
 

@@ -111,7 +111,7 @@ void toggle_driver() {
         res_video_call(0x0100, 0, uint16_t(cursor));
         res_video_call_bx(0x0200 | (cursor & 0xFFFF0000), page);
     }
-    res_video_call_bx(0x1001, uint16_t(s.remembered_border << 8));
+    set_border(s.remembered_border);
     led_refresh();
 }
 
