@@ -14,6 +14,8 @@ constexpr uint16_t INT3_IRET = 0xCFCC;
 constexpr uint8_t OP_POPF = 0x9D, OP_IRET = 0xCF;
 constexpr uint8_t MAX_PREFIXES = 14;
 constexpr uint8_t KEY_DRAIN_LIMIT = 32;  // the BIOS buffer holds 15; a stuck service must not hang us
+constexpr uint16_t BDA = 0x0040, BUFFER_HEAD = 0x1A;  // head and tail words
+constexpr uint8_t KEYBOARD_FLAGS[4] = {0x17, 0x18, 0x96, 0x97};
 
 enum class StepState : uint8_t { tracing, stopped };
 
@@ -27,6 +29,7 @@ struct Tracer {
     PointerLocation location;
     uint16_t system_first, system_end;  // first memory control block's block
     bool reached;
+    bool end_at_stop;       // the chain's rest is not run (a hardware interrupt's)
 };
 
 Tracer tracer;
@@ -114,6 +117,14 @@ void trace_step(platform::TrapFrame& f) {
         tracer.state = StepState::stopped;
         // The rest of the chain runs at full speed: the trap's own flags lose TF.
         platform::poke16(f.ss, uint16_t(sp + 4), uint16_t(platform::peek16(f.ss, uint16_t(sp + 4)) & ~FLAG_TF));
+        // A hardware interrupt's handler would act on a byte or a tick that never came and
+        // end an interrupt that was never raised: the trap returns to an IRET instead, which
+        // takes the interrupt frame the stop point was given.
+        if (tracer.end_at_stop) {
+            FarAddr end = platform::iret_entry();
+            platform::poke16(f.ss, sp, far_off(end));
+            platform::poke16(f.ss, uint16_t(sp + 2), far_seg(end));
+        }
         return;
     }
     tracer.last = far_addr(cs, ip);
@@ -143,6 +154,14 @@ TraceResult overlaid::trace_chain(uint8_t n, uint16_t unlink_target) {
     tracer.location = {false, 0};
     tracer.state = StepState::tracing;
 
+    // The IRQ vectors of both interrupt controllers.
+    tracer.end_at_stop = (n >= 0x08 && n <= 0x0F) || (n >= 0x70 && n <= 0x77);
+    // The keyboard flags (shift states, extended keys, LED record) and the buffer's head and
+    // tail: what traced handlers do with an old byte in port 60h is taken back.
+    uint8_t keyboard_flags[4];
+    for (uint8_t i = 0; i < 4; ++i) keyboard_flags[i] = platform::peek8(BDA, KEYBOARD_FLAGS[i]);
+    uint32_t buffer = platform::peek32(BDA, BUFFER_HEAD);
+
     uint16_t vector_off = uint16_t(n * 4);
     platform::traced_call(vector_off, trace_step);
 
@@ -162,6 +181,8 @@ TraceResult overlaid::trace_chain(uint8_t n, uint16_t unlink_target) {
 
     // Calling the keyboard interrupt's chain can leave a spurious key behind.
     for (uint8_t k = 0; k < KEY_DRAIN_LIMIT && svc::key_waiting(); ++k) svc::key_read();
+    for (uint8_t i = 0; i < 4; ++i) platform::poke8(BDA, KEYBOARD_FLAGS[i], keyboard_flags[i]);
+    platform::poke32(BDA, BUFFER_HEAD, buffer);
     svc::multiplex_end_critical();
     return result;
 }

@@ -80,6 +80,9 @@ static_assert(offsetof(TrapFrame, esp) == 28 && offsetof(TrapFrame, ss) == 32 &&
 // DS = ES = 0, and returns with the trap flag clear.
 using StepFunction = void (*)(TrapFrame&);
 FarAddr step_entry();
+// An IRET in the program's code. A trap whose return address is changed to it returns from
+// the interrupt frame on the traced stack: the traced chain ends there, unrun.
+FarAddr iret_entry();
 void traced_call(uint16_t vector_off, StepFunction step);
 
 // Keyboard capture: the entry to set as the INT 09h vector while the capture runs. It keeps

@@ -2,6 +2,8 @@
 // scripted traps over handler code placed in the simulated PC.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <vector>
 
@@ -142,6 +144,9 @@ class TraceTest : public ::testing::Test {
     std::vector<uint16_t> multiplex;
     std::vector<uint16_t> keys;
     FarAddr int01_during = 0;
+    uint8_t traced_vector = VEC;
+    // The handler at the stop point, run at full speed when the trap returns to it.
+    std::function<void()> rest_of_chain;
 
     void SetUp() override {
         saved_settings = data::settings_block;
@@ -175,7 +180,7 @@ class TraceTest : public ::testing::Test {
     void TearDown() override { data::settings_block = saved_settings; }
 
     void run(uint16_t vector_off, platform::StepFunction step) {
-        EXPECT_EQ(vector_off, VEC * 4);
+        EXPECT_EQ(vector_off, traced_vector * 4);
         int01_during = sim::pc().vector(0x01);
         std::vector<Position> all{{CALL_SEG, CALL_OFF}};
         all.insert(all.end(), script.begin(), script.end());
@@ -198,6 +203,8 @@ class TraceTest : public ::testing::Test {
             step(f);
             if (!(platform::peek16(STACK_SEG, STACK_SP + 4) & FLAG_TF)) {
                 stopped_at = int(i);
+                FarAddr back = far_addr(platform::peek16(STACK_SEG, STACK_SP + 2), platform::peek16(STACK_SEG, STACK_SP));
+                if (rest_of_chain && back != sim::pc().iret_entry) rest_of_chain();
                 return;
             }
         }
@@ -381,6 +388,55 @@ TEST_F(TraceTest, BorrowsInt01AndTheCriticalSectionAndEmptiesTheKeyboardBuffer) 
     EXPECT_EQ(sim::pc().vector(0x01), int01);
     EXPECT_EQ(multiplex, (std::vector<uint16_t>{0x1681, 0x1682}));
     EXPECT_TRUE(keys.empty());
+}
+
+// Tracing a hardware interrupt's chain hands its handlers an old byte in port 60h (here
+// Left Alt's make code) or a tick that never came. The keyboard flags and the BIOS buffer
+// come back as they were, and the BIOS's handler at the stop point does not run: it would
+// send an end of interrupt for an interrupt that was never raised. A software interrupt's
+// chain still runs to its end.
+TEST_F(TraceTest, HardwareInterruptChainsLeaveTheKeyboardStateAndSendNoEndOfInterrupt) {
+    struct Case {
+        const char* what;
+        uint8_t vector;
+        bool bios_runs;
+    };
+    const Case cases[] = {
+        {"INT 09h", 0x09, false},
+        {"INT 08h", 0x08, false},
+        {"INT 10h", 0x10, true},
+    };
+    const uint16_t FLAGS_OFF[] = {0x17, 0x18, 0x96, 0x97};
+    const uint8_t FLAGS[] = {0x20, 0x00, 0x10, 0x02};  // Num Lock; enhanced keyboard; Num Lock LED
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 4; ++i) sim::pc().at(0x40, FLAGS_OFF[i]) = FLAGS[i];
+        platform::poke16(0x40, 0x1A, 0x1E);
+        platform::poke16(0x40, 0x1C, 0x20);  // one key waiting
+        platform::poke16(0x40, 0x1E, 0x1E61);
+        traced_vector = c.vector;
+        sim::pc().set_vector(c.vector, far_addr(0x2000, 0x0100));
+        script = {{0x2000, 0x0100}, {0xF000, 0x1300}};
+        bool ran = false;
+        rest_of_chain = [&] {
+            // A BIOS keyboard handler on Left Alt's make code: Alt held (0040:0017 bit 3,
+            // 0040:0018 bit 1), an LED update asked for, a key stored, end of interrupt.
+            ran = true;
+            sim::pc().at(0x40, 0x17) |= 0x08;
+            sim::pc().at(0x40, 0x18) |= 0x02;
+            sim::pc().at(0x40, 0x97) |= 0x40;
+            platform::poke16(0x40, 0x20, 0x3800);
+            platform::poke16(0x40, 0x1C, 0x22);
+            platform::outb(0x20, 0x20);
+        };
+        unsigned eoi = sim::pc().chips.end_of_interrupts;
+        install::trace_chain(c.vector);
+        EXPECT_EQ(ran, c.bios_runs);
+        EXPECT_EQ(sim::pc().chips.end_of_interrupts - eoi, c.bios_runs ? 1u : 0u);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(sim::pc().at(0x40, FLAGS_OFF[i]), FLAGS[i]) << "0040:" << std::hex << FLAGS_OFF[i];
+        EXPECT_EQ(platform::peek16(0x40, 0x1A), 0x1E);
+        EXPECT_EQ(platform::peek16(0x40, 0x1C), 0x20) << "the key waiting before, and no other";
+    }
 }
 
 struct OffCase {

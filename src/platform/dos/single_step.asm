@@ -35,6 +35,11 @@ trap_stack_top:
 
 section .text
 
+; The end of a chain that is not run to its end (platform::iret_entry).
+global vesk_iret_entry
+vesk_iret_entry:
+    iret
+
 global vesk_int01_entry
 vesk_int01_entry:
     push ds

@@ -28,6 +28,7 @@ void Pc::reset() {
     rom.clear();
     traced_call = nullptr;
     step_entry = far_addr(0xF000, 0xFF01);
+    iret_entry = far_addr(0xF000, 0xFF20);
     pass_through[0] = pass_through[1] = 0;
     kept.clear();
 }
@@ -84,6 +85,7 @@ void far_int_call(FarAddr vector, Regs& r) {
 // Simulated code does not distinguish RETF from IRET: its handler sets the flags it returns.
 void far_call(FarAddr target, Regs& r) { far_int_call(target, r); }
 FarAddr step_entry() { return sim::pc().step_entry; }
+FarAddr iret_entry() { return sim::pc().iret_entry; }
 void traced_call(uint16_t vector_off, StepFunction step) {
     if (sim::pc().traced_call) sim::pc().traced_call(vector_off, step);
 }

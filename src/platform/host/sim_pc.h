@@ -41,6 +41,8 @@ struct Pc {
     std::vector<std::pair<uint16_t, uint16_t>> kept;
     // Where platform::step_entry says the INT 01h stub is.
     FarAddr step_entry = far_addr(0xF000, 0xFF01);
+    // Where platform::iret_entry says its IRET is.
+    FarAddr iret_entry = far_addr(0xF000, 0xFF20);
     // Where platform::capture_entry places the keyboard capture.
     FarAddr capture_entry = far_addr(0xF000, 0xFF30);
 
