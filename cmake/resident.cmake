@@ -12,7 +12,8 @@
 # beat jump tables; the "expensive" RTL passes, shrink-wrapping, inlining of functions
 # called once, full and partial redundancy elimination, forward propagation and RTL
 # if-conversion (SETcc chains instead of branches) widen registers to 32 bits or
-# duplicate saves here; the simple block reordering and no PHI optimisation gave 16 bytes.
+# duplicate saves here; the simple block reordering and no PHI optimisation gave 16 bytes,
+# no caller-saves and no early inlining 3 more.
 # -fcall-used-esi and -fcall-used-edi let functions use ESI and EDI
 # without saving them (60 and 8 bytes; EBX the same way made it 144 bytes larger): the
 # module's assembly helpers do not expect them kept, and the entry stubs give the
@@ -21,7 +22,7 @@ set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -Wno-array-bounds
     -fno-tree-loop-im -fno-jump-tables -fno-move-loop-invariants -fno-code-hoisting
     -fno-expensive-optimizations -fno-shrink-wrap -fno-inline-functions-called-once
     -fno-tree-fre -fno-tree-pre -fno-forward-propagate -fcall-used-esi -fcall-used-edi
-    -fno-if-conversion -freorder-blocks-algorithm=simple -fno-ssa-phiopt)
+    -fno-if-conversion -freorder-blocks-algorithm=simple -fno-ssa-phiopt -fno-caller-saves -fno-early-inlining)
 
 file(GLOB VESK_RESIDENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/*.cpp)
 file(GLOB VESK_RESIDENT_DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/dos/*.cpp)

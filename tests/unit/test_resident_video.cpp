@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,9 +120,11 @@ struct Video : ::testing::Test {
         for (auto& c : calls) v.push_back(c.r.ax);
         return v;
     }
+    // The driver's own font load: AX=1110h or 1100h, all 256 characters from the first (the
+    // test's program calls have CX = 1111h, DX = 2222h).
     const Call* font_load_call() const {
         for (auto& c : calls)
-            if (c.r.ax == 0x1110) return &c;
+            if ((c.r.ax == 0x1110 || c.r.ax == 0x1100) && c.r.cx == 256 && c.r.dx == 0) return &c;
         return nullptr;
     }
     bool saw(uint16_t ax) const {
@@ -425,6 +428,46 @@ TEST_F(Video, SelectFontStepsThroughFontsOfTheHeight) {
     calls.clear();
     res::select_font();
     EXPECT_TRUE(calls.empty());
+}
+
+// AX=1110h recalculates the CRTC for the font's height and belongs right after a mode set
+// (and a ROM font load, which has recalculated it already); in a running program it would
+// undo a tweaked text mode (80x30, 80x60, a program's own CRTC values). There the driver
+// loads the glyphs alone with AX=1100h.
+TEST_F(Video, FontLoadRecalculatesOnlyAfterAModeSet) {
+    load_shipped();
+    install();
+    enable();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        uint16_t load_ax;
+    };
+    const Case cases[] = {
+        {"mode set 03h", [this] { video(0x0003); }, 0x1110},
+        {"ROM font 8x16 (1114h)", [this] { video(0x1114); }, 0x1110},
+        {"Select Font", [] { res::select_font(); }, 0x1100},
+        {"Enable", [] {
+             install::call_resident(res::Entry::ToggleDriver);
+             install::call_resident(res::Entry::ToggleDriver);
+         }, 0x1100},
+        {"the ReloadFont operation", [] { install::call_resident(res::Entry::ReloadFont); }, 0x1100},
+        {"Select Font right after a mode set", [this] {
+             video(0x0003);
+             calls.clear();
+             res::select_font();
+         }, 0x1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        c.run();
+        const Call* load = font_load_call();
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->r.ax, c.load_ax);
+        EXPECT_EQ(load->r.bh, 16);
+        EXPECT_EQ(far_addr(load->r.es, load->r.bp), glyphs_of(16));
+    }
 }
 
 TEST_F(Video, IndicatorCellsAndPositions) {

@@ -9,6 +9,12 @@ namespace {
 constexpr uint16_t BDA_MODE = 0x49, BDA_HEIGHT = 0x85, BDA_VIDEO_CONTROL = 0x87;
 constexpr uint8_t VECTOR_GRAPHICS_FONT = 0x43, VECTOR_GRAPHICS_HIGH = 0x1F;
 
+// The font load's INT 10h function, AL of AH=11h: 10h (the glyphs, and the CRTC recalculated
+// for the font's height) right after a mode set or a ROM font load, which res_video_after
+// asks for here; otherwise 00h, the glyphs alone, which leaves the text mode of a running
+// program (80x30, 80x60, its own CRTC values) as it is.
+uint8_t load_function;
+
 bool text_display() { return rs().display_class == uint8_t(DisplayClass::text); }
 
 // The font entry of height h chosen by `font_choice` (0 = none). A choice past the fonts of
@@ -65,7 +71,7 @@ void font_load() {
             uint16_t shape = uint16_t((res_video_call_ax(0x0300), res_video_cx_dx));
             indicator_remove();
             res_video_es_bp = glyphs;
-            res_video_call(0x1110, uint16_t(h << 8), 256);
+            res_video_call(uint32_t(0x1100 | load_function), uint16_t(h << 8), 256);
             indicator_draw();
             res_video_call(0x0100, 0, shape);
         }
@@ -76,6 +82,7 @@ void font_load() {
         // Characters 128-255 of the 8-line font: 1,024 bytes on, i.e. 40h paragraphs.
         if (e8) set_vector(VECTOR_GRAPHICS_HIGH, near_ref<FontEntry>(e8).glyphs + 0x00400000);
     }
+    load_function = 0x00;
     s.hook_guard = guard;
 }
 
@@ -140,6 +147,7 @@ void res_video_after(uint8_t answer) {
     // border colour must not bring back the one the program set before.
     s.remembered_border = 0;
     if (answer == CALL_MODE_SET) apply_settings();
+    load_function = 0x10;
     font_load();
 }
 

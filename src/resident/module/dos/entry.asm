@@ -206,8 +206,9 @@ res_video_call:
     call far [PREV_VIDEO]
     push ds
     pop es
-    mov [res_video_cx_dx], cx
-    mov [res_video_cx_dx+2], dx
+    push dx
+    push cx
+    pop dword [res_video_cx_dx]
     push bx
     push ax
     pop eax
