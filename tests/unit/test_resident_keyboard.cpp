@@ -669,6 +669,27 @@ TEST_F(Keyboard, EachKeyboardInterruptEndsOnce) {
     }
 }
 
+// On a machine with a PS/2 mouse its bytes reach port 60h too, marked by status bit 5. A
+// mouse packet on its way when the driver sends the echo command comes before the answer:
+// the wait leaves it for the mouse interrupt (reading it would break the packet: a jumping
+// pointer, a phantom click) and ends, and the LED refresh, whose provoked INT 09h would
+// hand the mouse byte to the BIOS as a key, is given up.
+TEST_F(Keyboard, MouseBytesAreLeftForTheMouseInterrupt) {
+    lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+         {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
+    data::settings_block.current_layout = 0;
+    install();
+    kbc.mouse_before_answer = {0x09, 0x02, 0xFE};  // left button down, moved right and down
+    uint32_t reads = kbc.data_reads;
+    EXPECT_FALSE(feed(F1));
+    EXPECT_EQ(current(), 1) << "the switch itself happens";
+    EXPECT_EQ(kbc.data_reads - reads, 1u) << "only the hook's own read of the key";
+    EXPECT_TRUE(kbc.output_full && kbc.aux_full);
+    EXPECT_EQ(kbc.data, 0x09) << "the packet's first byte waits for the mouse interrupt";
+    EXPECT_EQ(kbc.queue.size(), 3u) << "the rest of the packet and the answer behind it";
+    EXPECT_TRUE(seen.empty()) << "the BIOS was not handed a mouse byte";
+}
+
 struct Transliteration : Keyboard {
     void SetUp() override {
         Keyboard::SetUp();
@@ -768,6 +789,20 @@ TEST(EchoWait, EndsOnTheAnswerThatArrivedAfterTheCommand) {
         EXPECT_EQ(polls, c.polls) << c.what;
         EXPECT_EQ(data_reads, c.data_reads) << c.what;
     }
+}
+
+// The echo wait against a mouse byte ahead of the answer: not read, and the wait ends with
+// no answer.
+TEST(EchoWait, EndsAtAMouseByteWithoutReadingIt) {
+    sim::FakeBios bios;
+    bios.install();
+    sim::FakeKbc kbc;
+    kbc.attach();
+    kbc.mouse_before_answer = {0x08};
+    EXPECT_FALSE(res::keyboard_echo());
+    EXPECT_EQ(kbc.data_reads, 0u);
+    EXPECT_TRUE(kbc.output_full && kbc.aux_full);
+    EXPECT_EQ(kbc.data, 0x08);
 }
 
 // The echo command against the simulated controller: it is written only once the input

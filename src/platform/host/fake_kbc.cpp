@@ -18,12 +18,20 @@ void FakeKbc::attach() {
 void FakeKbc::arrive(uint8_t b) {
     data = b;
     output_full = true;
+    aux_full = false;
 }
 
 uint8_t FakeKbc::read_status() {
     ++status_reads;
+    if (!output_full && !queue.empty()) {
+        data = queue.front().byte;
+        aux_full = queue.front().aux;
+        output_full = true;
+        queue.pop_front();
+    }
     uint8_t status = 0x1C;  // system flag, command/data, not inhibited
     if (output_full) status |= 1;
+    if (aux_full) status |= 0x20;
     if (input_busy) {
         status |= 2;
         if (input_busy != FOREVER) --input_busy;
@@ -32,7 +40,9 @@ uint8_t FakeKbc::read_status() {
 }
 
 uint8_t FakeKbc::read_data() {
+    ++data_reads;
     output_full = false;
+    aux_full = false;
     return data;
 }
 
@@ -42,7 +52,13 @@ void FakeKbc::write_data(uint8_t b) {
         return;
     }
     taken.push_back({b, status_reads});
-    if (b == 0xEE && keyboard_echoes) arrive(0xEE);
+    if (b != 0xEE) return;
+    if (mouse_before_answer.empty()) {
+        if (keyboard_echoes) arrive(0xEE);
+        return;
+    }
+    for (uint8_t m : mouse_before_answer) queue.push_back({m, true});
+    if (keyboard_echoes) queue.push_back({0xEE, false});
 }
 
 }  // namespace sim

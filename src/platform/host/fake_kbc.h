@@ -1,8 +1,10 @@
 // A keyboard controller (8042) for the simulated PC: the status port 64h, the data port 60h
-// with the byte that arrived for the processor, and the input buffer that takes what the
-// processor writes to port 60h for the keyboard.
+// with the byte that arrived for the processor, the input buffer that takes what the
+// processor writes to port 60h for the keyboard, and an auxiliary device (a PS/2 mouse)
+// whose bytes reach the same data port with status bit 5 set.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace sim {
@@ -14,9 +16,21 @@ struct FakeKbc {
     uint32_t input_busy = 0;
     bool keyboard_echoes = true;   // the keyboard answers the echo command 0xEEh with 0xEEh
 
+    // Bytes the mouse sends right after the keyboard gets the echo command, ahead of its
+    // answer (a packet on its way).
+    std::vector<uint8_t> mouse_before_answer;
+
     uint8_t data = 0;              // what port 60h holds
     bool output_full = false;      // status bit 0: a byte arrived that was not read yet
+    bool aux_full = false;         // status bit 5: that byte is the auxiliary device's
     uint32_t status_reads = 0;
+    uint32_t data_reads = 0;
+    // Bytes behind the output buffer, each moved into it by a status read once it is empty.
+    struct Queued {
+        uint8_t byte;
+        bool aux;
+    };
+    std::deque<Queued> queue;
     // Bytes the controller took, each with the count of status reads made before it.
     struct Taken {
         uint8_t byte;

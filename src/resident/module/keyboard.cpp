@@ -245,14 +245,19 @@ void acknowledge() {
 // Sends the keyboard's echo command and waits for its answer: 0xEE from a keyboard, or the
 // acknowledge 0xFA that some controllers (DOSBox's) give instead. Only a byte that arrived
 // after the command counts (output buffer full in the status port), so whatever the data
-// port still holds never ends the wait early; other bytes are read and passed over. At
-// most 65,536 polls in all, the wait for the controller to take the command included;
-// false when it never took it.
+// port still holds never ends the wait early; other keyboard bytes are read and passed
+// over. At most 65,536 polls in all, the wait for the controller to take the command
+// included; false when it never took it, or when a mouse byte stands in front of the answer.
 bool keyboard_echo() {
     uint16_t n = 0;
     bool sent = keyboard_write(0xEE, n);
     if (sent) {
-        while (poll_keyboard_output(n)) {
+        for (;;) {
+            uint8_t status = poll_keyboard_output(n);
+            if (!(status & 1)) break;
+            // Status bit 5: the byte is the auxiliary device's, part of a mouse packet. It
+            // stays for the mouse interrupt, and the wait ends: the port holds no answer.
+            if (status & 0x20) return false;
             switch (in8(0x60)) {
                 case 0xEE:
                 case 0xFA: return sent;

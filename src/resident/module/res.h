@@ -64,13 +64,13 @@ inline uint8_t in_indexed(uint16_t port, uint8_t index) {
 // The calibrated delay loop: `count` iterations of LOOP (0 = 65,536); no time on the host.
 inline void delay(uint16_t) {}
 // As the DOS build's LOOPZ below: a poll, a count, a stop when a byte waits.
-inline bool poll_keyboard_output(uint16_t& n) {
+inline uint8_t poll_keyboard_output(uint16_t& n) {
+    uint8_t status;
     do {
-        bool full = in8(0x64) & 1;
+        status = in8(0x64);
         --n;
-        if (full) return true;
-    } while (n);
-    return false;
+    } while (!(status & 1) && n);
+    return status;
 }
 // As the DOS build's LOOPNZ below: a poll, a count, a stop when the input buffer is empty.
 inline bool poll_keyboard_input(uint16_t& n) {
@@ -150,18 +150,19 @@ inline void out8(uint16_t port, uint8_t v) { asm volatile("outb %0, %1" : : "a"(
 // Writes an index to a register pair's index port and reads its data port (the next one).
 inline uint8_t in_indexed(uint16_t port, uint8_t index) {
     uint8_t v;
-    asm volatile("outb %%al, %%dx\n\tincw %%dx\n\tinb %%dx, %%al" : "=a"(v), "+d"(port) : "0"(index));
+    asm volatile("movw %2, %%dx\n\toutb %%al, %%dx\n\tincw %%dx\n\tinb %%dx, %%al"
+                 : "=a"(v) : "0"(index), "i"(port) : "edx");
     return v;
 }
 // The calibrated delay loop: `count` iterations of LOOP with CX (0 = 65,536).
 inline void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }
-// Polls the keyboard controller's status port until its output buffer holds a byte (bit 0:
-// true) or n polls are done (0 = 65,536: false); n is left with the polls not made. IN,
-// TEST and LOOPZ: three instructions a poll.
-inline bool poll_keyboard_output(uint16_t& n) {
-    bool full;
-    asm volatile("1: inb $0x64, %%al\n\ttestb $1, %%al\n\tloopz 1b" : "+c"(n), "=@ccnz"(full) : : "eax");
-    return full;
+// Polls the keyboard controller's status port until its output buffer holds a byte (bit 0
+// set) or n polls are done (0 = 65,536); answers the last status read, n is left with the
+// polls not made. IN, TEST and LOOPZ: three instructions a poll.
+inline uint8_t poll_keyboard_output(uint16_t& n) {
+    uint8_t status;
+    asm volatile("1: inb $0x64, %%al\n\ttestb $1, %%al\n\tloopz 1b" : "+c"(n), "=a"(status));
+    return status;
 }
 // Polls the status port until the controller's input buffer is empty (bit 1 clear: true) or
 // n polls are done (0 = 65,536: false). IN, TEST and LOOPNZ.
@@ -214,7 +215,8 @@ inline bool keyboard_write(uint8_t b, uint16_t& n) {
     if (empty) out8(0x60, b);
     return empty;
 }
-// The echo command and the wait for its answer; false when the command could not be sent.
+// The echo command and the wait for its answer; false when the command could not be sent
+// or a byte of the auxiliary device (a PS/2 mouse) came first.
 bool keyboard_echo();
 // Translates a keystroke word through a table (94 characters, case pairs, 0).
 uint16_t translate(uint16_t w, const uint8_t* table);

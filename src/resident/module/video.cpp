@@ -15,6 +15,9 @@ constexpr uint8_t VECTOR_GRAPHICS_FONT = 0x43, VECTOR_GRAPHICS_HIGH = 0x1F;
 // program (80x30, 80x60, its own CRTC values) as it is.
 uint8_t load_function;
 
+// INT 10h AH=0Fh: AL = the mode, BH = the page (bits 16-31: BX). Out of line, shorter to call.
+__attribute__((noinline)) uint32_t read_mode() { return res_video_call_ax(0x0F00); }
+
 bool text_display() { return rs().display_class == uint8_t(DisplayClass::text); }
 
 // The font entry of height h chosen by `font_choice` (0 = none). A choice past the fonts of
@@ -38,7 +41,7 @@ uint16_t find_font(uint8_t h) {
 // Modes 0-3 and 7 are text, 4-6 and 8-11h graphics; from 12h up (VESA included) the
 // graphics controller's miscellaneous register tells (bit 0 = graphics).
 DisplayClass classify_mode() {
-    uint8_t mode = uint8_t(res_video_call_ax(0x0F00)) & 0x7F;
+    uint8_t mode = uint8_t(read_mode()) & 0x7F;
     bool graphics;
     if (mode <= 3 || mode == 7)
         graphics = false;
@@ -109,7 +112,7 @@ void toggle_driver() {
     s.led_mask = 0xFF;
     if (text_display()) {
         // The BIOS font back without clearing the screen: the same mode again with bit 7.
-        uint16_t page = uint16_t(res_video_call_ax(0x0F00) >> 16) & 0xFF00;
+        uint16_t page = uint16_t(read_mode() >> 16) & 0xFF00;
         res_video_call_bx(0x0300, page);
         uint32_t cursor = res_video_cx_dx;
         res_video_call_ax(bda8(BDA_MODE) | 0x80);

@@ -198,8 +198,9 @@ res_video_call:
     push ebx
     push ebp
     mov bx, dx
-    mov edx, eax
-    shr edx, 16
+    push eax                            ; DX = the high half
+    pop dx
+    pop dx
     les bp, [res_video_es_bp]
     mov [live_sp], sp
     pushf
