@@ -195,6 +195,14 @@ data::LayoutBody with_settings(data::LayoutBody b, std::initializer_list<uint8_t
 
 constexpr uint8_t F1 = 0x3B, F1_UP = 0xBB;
 
+// English current, Russian on F1 (Press/Set, the key swallowed), installed and Enabled.
+void install_f1_russian(Keyboard& k) {
+    k.lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
+           {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
+    data::settings_block.current_layout = 0;
+    k.install();
+}
+
 TEST_F(Keyboard, ConditionEventMatrix) {
     // Layout 0 (English, no hot key) is current; layout 1 (Russian) has hot key F1 under
     // the condition of the case. "passes" tells whether the last byte reached the BIOS.
@@ -588,10 +596,7 @@ TEST_F(Keyboard, WritesForTheKeyboardWaitForTheControllersInputBuffer) {
             SCOPED_TRACE(::testing::Message() << c.what << ", input buffer full for " << busy << " status reads");
             SetUp();
             if (c.scenario == SWITCH_SWALLOWED) {
-                lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
-                     {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
-                data::settings_block.current_layout = 0;
-                install();
+                install_f1_russian(*this);
             } else {
                 load_shipped();  // Russian current; English on LeftShift, Enable/Disable LeftShift, Esc
                 install();
@@ -648,10 +653,7 @@ TEST_F(Keyboard, EachKeyboardInterruptEndsOnce) {
         SCOPED_TRACE(c.what);
         SetUp();
         if (c.scenario == SWITCH_SWALLOWED) {
-            lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
-                 {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
-            data::settings_block.current_layout = 0;
-            install();
+            install_f1_russian(*this);
         } else {
             load_shipped();
             install();
@@ -675,10 +677,7 @@ TEST_F(Keyboard, EachKeyboardInterruptEndsOnce) {
 // pointer, a phantom click) and ends, and the LED refresh, whose provoked INT 09h would
 // hand the mouse byte to the BIOS as a key, is given up.
 TEST_F(Keyboard, MouseBytesAreLeftForTheMouseInterrupt) {
-    lay({{0x81, with_settings(data::layout_english.body, {}, 0)},
-         {0x81, with_settings(data::layout_russian.body, {F1}, 0)}});
-    data::settings_block.current_layout = 0;
-    install();
+    install_f1_russian(*this);
     kbc.mouse_before_answer = {0x09, 0x02, 0xFE};  // left button down, moved right and down
     uint32_t reads = kbc.data_reads;
     EXPECT_FALSE(feed(F1));
