@@ -295,6 +295,47 @@ TEST_F(Video, ModeClassification) {
     }
 }
 
+// An EGA's graphics controller registers are write-only: a read of 3CFh gives whatever
+// the bus holds (here the index just written, or FFh). Its BIOS leaves the VGA flags
+// byte 0040:0089 clear, and from 12h up only an extension BIOS's graphics modes exist.
+TEST_F(Video, EgaClassifiesByTheModeNumber) {
+    load_shipped();
+    install();
+    enable();
+    struct Case {
+        uint8_t vga_flags;  // 0040:0089
+        uint8_t mode;
+        uint8_t misc;  // what a read of the miscellaneous register gives
+        res::DisplayClass expected;
+        bool asks_the_controller;
+    };
+    const Case cases[] = {
+        {0x00, 0x03, 0x06, res::DisplayClass::text, false},
+        {0x00, 0x07, 0xFF, res::DisplayClass::text, false},
+        {0x00, 0x10, 0x06, res::DisplayClass::graphics, false},
+        {0x00, 0x12, 0x06, res::DisplayClass::graphics, false},
+        {0x00, 0x6A, 0x06, res::DisplayClass::graphics, false},
+        {0x10, 0x12, 0x06, res::DisplayClass::graphics, false},
+        {0x11, 0x12, 0x06, res::DisplayClass::text, true},
+        {0x11, 0x12, 0x05, res::DisplayClass::graphics, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags " << std::hex << int(c.vga_flags) << ", mode " << int(c.mode));
+        platform::poke8(0x0040, 0x89, c.vga_flags);
+        graphics_controller_misc = c.misc;
+        res::rs().display_class = uint8_t(c.expected == res::DisplayClass::text ? res::DisplayClass::graphics
+                                                                                 : res::DisplayClass::text);
+        calls.clear();
+        sim::pc().port_out.clear();
+        video(c.mode);
+        EXPECT_EQ(res::rs().display_class, uint8_t(c.expected));
+        EXPECT_EQ(font_load_call() != nullptr, c.expected == res::DisplayClass::text);
+        bool asked = false;
+        for (auto& o : sim::pc().port_out) asked |= o.first == 0x3CE && o.second == 6;
+        EXPECT_EQ(asked, c.asks_the_controller);
+    }
+}
+
 TEST_F(Video, NoFontOfTheHeightLeavesFontAndVectors) {
     load_shipped();  // 8 and 16 lines only
     install();

@@ -61,6 +61,10 @@ inline uint8_t in_indexed(uint16_t port, uint8_t index) {
     out8(port, index);
     return in8(uint16_t(port + 1));
 }
+// As the DOS build's, with the high half 0.
+inline uint32_t ax16(uint16_t v) { return v; }
+// As the DOS build's: bit 0 of 0040:0089.
+inline bool vga_active() { return bda8(0x89) & 1; }
 // The calibrated delay loop: `count` iterations of LOOP (0 = 65,536); no time on the host.
 inline void delay(uint16_t) {}
 // As the DOS build's LOOPZ below: a poll, a count, a stop when a byte waits.
@@ -153,6 +157,20 @@ inline uint8_t in_indexed(uint16_t port, uint8_t index) {
     asm volatile("movw %2, %%dx\n\toutb %%al, %%dx\n\tincw %%dx\n\tinb %%dx, %%al"
                  : "=a"(v) : "0"(index), "i"(port) : "edx");
     return v;
+}
+// A video call's AX:DX argument for a function that takes nothing in DX: AX loaded by a
+// 16-bit move (3 bytes, where the compiler loads a constant into all of EAX in 6), the
+// high half left as it was.
+inline uint32_t ax16(uint16_t v) {
+    uint32_t ax;
+    asm("movw %1, %w0" : "=a"(ax) : "ri"(v));
+    return ax;
+}
+// A VGA is active: bit 0 of 0040:0089, which an EGA's BIOS leaves clear. TEST and a flag.
+inline bool vga_active() {
+    bool active;
+    asm volatile("testb $1, %%fs:0x89" : "=@ccnz"(active));
+    return active;
 }
 // The calibrated delay loop: `count` iterations of LOOP with CX (0 = 65,536).
 inline void delay(uint16_t count) { asm volatile("1: loop 1b" : "+c"(count)); }

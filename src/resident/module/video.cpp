@@ -16,7 +16,7 @@ constexpr uint8_t VECTOR_GRAPHICS_FONT = 0x43, VECTOR_GRAPHICS_HIGH = 0x1F;
 uint8_t load_function;
 
 // INT 10h AH=0Fh: AL = the mode, BH = the page (bits 16-31: BX). Out of line, shorter to call.
-__attribute__((noinline)) uint32_t read_mode() { return res_video_call_ax(0x0F00); }
+__attribute__((noinline)) uint32_t read_mode() { return res_video_call_ax(ax16(0x0F00)); }
 
 bool text_display() { return rs().display_class == uint8_t(DisplayClass::text); }
 
@@ -39,13 +39,15 @@ uint16_t find_font(uint8_t h) {
 }
 
 // Modes 0-3 and 7 are text, 4-6 and 8-11h graphics; from 12h up (VESA included) the
-// graphics controller's miscellaneous register tells (bit 0 = graphics).
+// graphics controller's miscellaneous register tells (bit 0 = graphics). An EGA (VGA
+// active, bit 0 of 0040:0089, clear) cannot read that register back: there the modes from
+// 12h up, an extension BIOS's, count as graphics.
 DisplayClass classify_mode() {
     uint8_t mode = uint8_t(read_mode()) & 0x7F;
     bool graphics;
     if (mode <= 3 || mode == 7)
         graphics = false;
-    else if (mode < 0x12)
+    else if (mode < 0x12 || !vga_active())
         graphics = true;
     else
         graphics = in_indexed(0x3CE, 6) & 1;
@@ -71,7 +73,7 @@ void font_load() {
     if (e) {
         uint32_t glyphs = near_ref<FontEntry>(e).glyphs;
         if (text_display()) {
-            uint16_t shape = uint16_t((res_video_call_ax(0x0300), res_video_cx_dx));
+            uint16_t shape = uint16_t((res_video_call_ax(ax16(0x0300)), res_video_cx_dx));
             indicator_remove();
             res_video_es_bp = glyphs;
             res_video_call(uint32_t(0x1100 | load_function), uint16_t(h << 8), 256);
@@ -113,11 +115,11 @@ void toggle_driver() {
     if (text_display()) {
         // The BIOS font back without clearing the screen: the same mode again with bit 7.
         uint16_t page = uint16_t(read_mode() >> 16) & 0xFF00;
-        res_video_call_bx(0x0300, page);
+        res_video_call_bx(ax16(0x0300), page);
         uint32_t cursor = res_video_cx_dx;
         res_video_call_ax(bda8(BDA_MODE) | 0x80);
         set_bda8(BDA_VIDEO_CONTROL, bda8(BDA_VIDEO_CONTROL) & 0x7F);
-        if (height <= 14) res_video_call_ax(height == 14 ? 0x1111 : 0x1112);
+        if (height <= 14) res_video_call_ax(height == 14 ? ax16(0x1111) : ax16(0x1112));
         res_video_call(0x0100, 0, uint16_t(cursor));
         res_video_call_bx(0x0200 | (cursor & 0xFFFF0000), page);
     }
