@@ -2,6 +2,7 @@
 #include "install/trace.h"
 
 #include "data/settings_block.h"
+#include "platform/bios_data.h"
 #include "platform/services.h"
 
 namespace install {
@@ -14,8 +15,9 @@ constexpr uint16_t INT3_IRET = 0xCFCC;
 constexpr uint8_t OP_POPF = 0x9D, OP_IRET = 0xCF;
 constexpr uint8_t MAX_PREFIXES = 14;
 constexpr uint8_t KEY_DRAIN_LIMIT = 32;  // the BIOS buffer holds 15; a stuck service must not hang us
-constexpr uint16_t BDA = 0x0040, BUFFER_HEAD = 0x1A;  // head and tail words
-constexpr uint8_t KEYBOARD_FLAGS[4] = {0x17, 0x18, 0x96, 0x97};
+// The keyboard flags: shift states, keys held, extended state, LED record.
+constexpr uint8_t KEYBOARD_FLAGS[4] = {VESK_BDA_OFF(kbd_flags), VESK_BDA_OFF(kbd_flags2), VESK_BDA_OFF(kbd_flags3),
+                                       VESK_BDA_OFF(kbd_leds)};
 
 enum class StepState : uint8_t { tracing, stopped };
 
@@ -159,8 +161,8 @@ TraceResult overlaid::trace_chain(uint8_t n, uint16_t unlink_target) {
     // The keyboard flags (shift states, extended keys, LED record) and the buffer's head and
     // tail: what traced handlers do with an old byte in port 60h is taken back.
     uint8_t keyboard_flags[4];
-    for (uint8_t i = 0; i < 4; ++i) keyboard_flags[i] = platform::peek8(BDA, KEYBOARD_FLAGS[i]);
-    uint32_t buffer = platform::peek32(BDA, BUFFER_HEAD);
+    for (uint8_t i = 0; i < 4; ++i) keyboard_flags[i] = bda::read8(KEYBOARD_FLAGS[i]);
+    uint32_t buffer = platform::peek32(bda::SEGMENT, VESK_BDA_OFF(kbd_head));  // head and tail
 
     uint16_t vector_off = uint16_t(n * 4);
     platform::traced_call(vector_off, trace_step);
@@ -181,8 +183,8 @@ TraceResult overlaid::trace_chain(uint8_t n, uint16_t unlink_target) {
 
     // Calling the keyboard interrupt's chain can leave a spurious key behind.
     for (uint8_t k = 0; k < KEY_DRAIN_LIMIT && svc::key_waiting(); ++k) svc::key_read();
-    for (uint8_t i = 0; i < 4; ++i) platform::poke8(BDA, KEYBOARD_FLAGS[i], keyboard_flags[i]);
-    platform::poke32(BDA, BUFFER_HEAD, buffer);
+    for (uint8_t i = 0; i < 4; ++i) bda::write8(KEYBOARD_FLAGS[i], keyboard_flags[i]);
+    platform::poke32(bda::SEGMENT, VESK_BDA_OFF(kbd_head), buffer);
     svc::multiplex_end_critical();
     return result;
 }

@@ -13,7 +13,8 @@ struct Area {
     uint8_t unused_00[0x17];
     uint8_t kbd_flags;         // 17: shift and lock state
     uint8_t kbd_flags2;        // 18: keys held (bit 7 Insert)
-    uint8_t unused_19[0x03];
+    uint8_t unused_19;
+    uint16_t kbd_head;         // 1A: keyboard buffer head
     uint16_t kbd_tail;         // 1C: keyboard buffer tail
     uint8_t unused_1e[0x2B];
     uint8_t video_mode;        // 49
@@ -32,12 +33,14 @@ struct Area {
     uint8_t video_control;     // 87
     uint8_t ega_switches;      // 88
     uint8_t vga_flags;         // 89: bit 0 VGA active, bits 7 and 4 scan lines
-    uint8_t unused_8a[0x0D];
+    uint8_t unused_8a[0x0C];
+    uint8_t kbd_flags3;        // 96: extended keyboard state
     uint8_t kbd_leds;          // 97
 } __attribute__((packed));
 
 static_assert(offsetof(Area, kbd_flags) == 0x17);
 static_assert(offsetof(Area, kbd_flags2) == 0x18);
+static_assert(offsetof(Area, kbd_head) == 0x1A);
 static_assert(offsetof(Area, kbd_tail) == 0x1C);
 static_assert(offsetof(Area, video_mode) == 0x49);
 static_assert(offsetof(Area, columns) == 0x4A);
@@ -51,6 +54,7 @@ static_assert(offsetof(Area, char_height) == 0x85);
 static_assert(offsetof(Area, video_control) == 0x87);
 static_assert(offsetof(Area, ega_switches) == 0x88);
 static_assert(offsetof(Area, vga_flags) == 0x89);
+static_assert(offsetof(Area, kbd_flags3) == 0x96);
 static_assert(offsetof(Area, kbd_leds) == 0x97);
 
 #define VESK_BDA_OFF(field) uint16_t(offsetof(::bda::Area, field))

@@ -78,7 +78,6 @@ void apply_selection_swap();
 void toggle_selection_swap();
 bool selection_swap_in_force();
 
-
 void hide_mouse();
 void show_mouse();
 void set_mouse_present(bool present);
