@@ -83,22 +83,4 @@ Cp866Result utf8_to_cp866(std::string_view s) {
     return r;
 }
 
-std::string utf8_of(char32_t u) {
-    std::string out;
-    if (u < 0x80) {
-        out.push_back(char(u));
-    } else if (u < 0x800) {
-        out.push_back(char(0xC0 | u >> 6));
-    } else if (u < 0x10000) {
-        out.push_back(char(0xE0 | u >> 12));
-        out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | u >> 18));
-        out.push_back(char(0x80 | ((u >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-    }
-    if (u >= 0x80) out.push_back(char(0x80 | (u & 0x3F)));
-    return out;
-}
-
 }  // namespace mklib

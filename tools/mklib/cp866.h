@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "psf/psf.h"
+
 namespace mklib {
 
 // Unicode character of a code page 866 code 0x80..0xFF.
@@ -24,6 +26,6 @@ struct Cp866Result {
 Cp866Result utf8_to_cp866(std::string_view utf8);
 
 // The UTF-8 bytes of one character.
-std::string utf8_of(char32_t ch);
+using psf::utf8_of;
 
 }  // namespace mklib

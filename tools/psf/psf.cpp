@@ -35,19 +35,6 @@ void put_le32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-void put_utf8(std::vector<uint8_t>& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(uint8_t(c));
-    } else if (c < 0x800) {
-        out.push_back(uint8_t(0xC0 | c >> 6));
-        out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(uint8_t(0xE0 | c >> 12));
-        out.push_back(uint8_t(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    }
-}
-
 ParseResult failure(std::string message) {
     ParseResult r;
     r.error = std::move(message);
@@ -133,6 +120,24 @@ ParseResult read_file(const std::string& path) {
     ParseResult r = parse(bytes);
     if (!r.ok) r.error = path + ": " + r.error;
     return r;
+}
+
+std::string utf8_of(char32_t u) {
+    std::string out;
+    if (u < 0x80) {
+        out.push_back(char(u));
+    } else if (u < 0x800) {
+        out.push_back(char(0xC0 | u >> 6));
+    } else if (u < 0x10000) {
+        out.push_back(char(0xE0 | u >> 12));
+        out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | u >> 18));
+        out.push_back(char(0x80 | ((u >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+    }
+    if (u >= 0x80) out.push_back(char(0x80 | (u & 0x3F)));
+    return out;
 }
 
 std::vector<uint8_t> glyph_rows(const Font& font, uint32_t index) {
@@ -255,7 +260,10 @@ std::vector<uint8_t> write(int version, uint16_t height, const std::vector<uint8
             out.push_back(uint8_t(PSF1_TABLE_END));
             out.push_back(uint8_t(PSF1_TABLE_END >> 8));
         } else {
-            if (c) put_utf8(out, c);
+            if (c) {
+                std::string bytes = utf8_of(c);
+                out.insert(out.end(), bytes.begin(), bytes.end());
+            }
             out.push_back(PSF2_TABLE_END);
         }
     }

@@ -64,6 +64,9 @@ struct GlyphCharacters {
 };
 GlyphCharacters read_unicode_table(const Font& font);
 
+// The UTF-8 bytes of one character, one to four (as the PSF2 table holds them).
+std::string utf8_of(char32_t ch);
+
 // One Unicode character per glyph (0: the glyph stands for none), for a file's Unicode table.
 using UnicodeTable = std::vector<char32_t>;
 
