@@ -162,10 +162,6 @@ size_t utf8_char(const uint8_t* p, size_t left, char32_t& c) {
     return c < LEAST[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : n;
 }
 
-}  // namespace
-
-namespace {
-
 enum class Item { character, glyph_end, sequence, cut, malformed };
 
 // The table's item at `at`, which it then passes.
