@@ -7,12 +7,6 @@
 namespace vesktool {
 namespace {
 
-Incoming fail(std::string error) {
-    Incoming r;
-    r.error = std::move(error);
-    return r;
-}
-
 const char* device_kind(uint16_t type) {
     switch (type) {
         case cpi::DEVICE_SCREEN: return "screen";
@@ -101,27 +95,27 @@ Listing list_code_page_file(const std::string& path, const Bytes& b) {
 Incoming objects_from_cpi(const std::string& path, const Bytes& b, const std::string& name,
                           const CpiChoice& choice) {
     Parsed p = read_cpi(path, b);
-    if (!p.ok) return fail(p.error);
+    if (!p.ok) return incoming_error(p.error);
     std::vector<uint16_t> pages = screen_code_pages(p.file);
-    if (pages.empty()) return fail(path + ": holds no screen fonts");
+    if (pages.empty()) return incoming_error(path + ": holds no screen fonts");
     int wanted = choice.code_page;
     if (wanted < 0 && pages.size() > 1)
-        return fail(path + " holds the code pages " + number_list(pages) + "; choose one with --codepage");
+        return incoming_error(path + " holds the code pages " + number_list(pages) + "; choose one with --codepage");
     if (wanted < 0) wanted = pages[0];
     const cpi::CodePage* cp = nullptr;
     for (const cpi::CodePage& c : p.file.code_pages)
         if (!cp && !c.fonts.empty() && c.number == wanted) cp = &c;
     if (!cp)
-        return fail(path + " has no screen fonts of code page " + std::to_string(wanted) +
-                    "; it holds the code pages " + number_list(pages));
+        return incoming_error(path + " has no screen fonts of code page " + std::to_string(wanted) +
+                              "; it holds the code pages " + number_list(pages));
 
     std::vector<const cpi::ScreenFont*> fonts;
     for (const cpi::ScreenFont& f : cp->fonts)
         if (choice.height < 0 || f.height == choice.height) fonts.push_back(&f);
     std::string of_page = " of code page " + std::to_string(cp->number);
     if (fonts.empty())
-        return fail(path + " has no 8x" + std::to_string(choice.height) + " font" + of_page + "; it has " +
-                    heights(*cp));
+        return incoming_error(path + " has no 8x" + std::to_string(choice.height) + " font" + of_page + "; it has " +
+                              heights(*cp));
 
     // The file's name part (or `name`), cut to leave room for "_866_8x16".
     bool cut = name.empty();
@@ -130,19 +124,20 @@ Incoming objects_from_cpi(const std::string& path, const Bytes& b, const std::st
     for (const cpi::ScreenFont* f : fonts) {
         std::string size = std::to_string(f->width) + "x" + std::to_string(f->height);
         if (f->width != 8 || f->chars < 256)
-            return fail(path + ": the " + size + " font" + of_page + " has " + std::to_string(f->chars) +
-                        " characters " + std::to_string(f->width) +
-                        " pixels wide; a Vesk font needs 256 characters 8 pixels wide");
+            return incoming_error(path + ": the " + size + " font" + of_page + " has " + std::to_string(f->chars) +
+                                  " characters " + std::to_string(f->width) +
+                                  " pixels wide; a Vesk font needs 256 characters 8 pixels wide");
         std::string suffix = "_" + std::to_string(cp->number) + "_" + size;
         NameResult n = object_name(stem, lib::NAME_SIZE - suffix.size(), cut);
         if (!n.ok)
-            return fail(path + ": " + n.error + " (with " + suffix + " behind it)" +
-                        (cut ? "; give a name with --name" : ""));
+            return incoming_error(path + ": " + n.error + " (with " + suffix + " behind it)" +
+                                  (cut ? "; give a name with --name" : ""));
         Name full = n.name.substr(0, n.name.find_last_not_of(' ') + 1) + suffix;
         full.resize(lib::NAME_SIZE, ' ');
         for (const Object& o : r.objects)
             if (o.name() == full)
-                return fail(path + " holds two " + size + " fonts" + of_page + ", which would get the same name");
+                return incoming_error(path + " holds two " + size + " fonts" + of_page +
+                                      ", which would get the same name");
         r.objects.push_back(font_object(full, f->height, f->glyphs.data()));
     }
     r.ok = true;

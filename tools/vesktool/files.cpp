@@ -14,16 +14,10 @@
 namespace vesktool {
 namespace {
 
-Incoming fail(std::string error) {
-    Incoming r;
-    r.error = std::move(error);
-    return r;
-}
-
 Incoming font_from(const std::string& path, const std::string& stem, bool cut, uint16_t height,
                    const uint8_t* glyphs) {
     NameResult n = object_name(stem, lib::NAME_SIZE, cut);
-    if (!n.ok) return fail(path + ": " + n.error + "; give a name with --name");
+    if (!n.ok) return incoming_error(path + ": " + n.error + "; give a name with --name");
     Incoming r;
     r.ok = true;
     r.objects.push_back(font_object(n.name, height, glyphs));
@@ -32,22 +26,22 @@ Incoming font_from(const std::string& path, const std::string& stem, bool cut, u
 
 Incoming from_fnt(const std::string& path, const Bytes& b, const std::string& stem, bool cut) {
     if (b.size() < 256 || b.size() > 256 * lib::MAX_FONT_HEIGHT || b.size() % 256)
-        return fail(path + ": invalid font file: " + std::to_string(b.size()) +
-                    " bytes; a .fnt file has 256 x H bytes, H from 1 to 32");
+        return incoming_error(path + ": invalid font file: " + std::to_string(b.size()) +
+                              " bytes; a .fnt file has 256 x H bytes, H from 1 to 32");
     return font_from(path, stem, cut, uint16_t(b.size() / 256), b.data());
 }
 
 Incoming from_kbd(const std::string& path, const Bytes& b, const std::string& stem, bool cut) {
     if (b.empty() || b.size() % lib::LAYOUT_BODY)
-        return fail(path + ": invalid keyboard layout file: " + std::to_string(b.size()) +
-                    " bytes; a .kbd file has a multiple of 106 bytes");
+        return incoming_error(path + ": invalid keyboard layout file: " + std::to_string(b.size()) +
+                              " bytes; a .kbd file has a multiple of 106 bytes");
     size_t bodies = b.size() / lib::LAYOUT_BODY;
     for (size_t i = 0; i < bodies; ++i)
         if (b[i * lib::LAYOUT_BODY] != b[i * lib::LAYOUT_BODY + lib::LAYOUT_HALF])
-            return fail(path + ": invalid keyboard layout file: layout " + std::to_string(i + 1) +
-                        " has different bytes at its two Esc positions (0 and 53)");
+            return incoming_error(path + ": invalid keyboard layout file: layout " + std::to_string(i + 1) +
+                                  " has different bytes at its two Esc positions (0 and 53)");
     NameResult n = object_name(stem, lib::NAME_SIZE - 2, cut);
-    if (!n.ok) return fail(path + ": " + n.error + "; give a name with --name");
+    if (!n.ok) return incoming_error(path + ": " + n.error + "; give a name with --name");
     // The base without its padding, cut to 14 bytes, then "_" and the sequence character.
     std::string base = n.name;
     while (!base.empty() && base.back() == ' ') base.pop_back();
@@ -86,6 +80,12 @@ std::string extension(const std::string& file) {
 }
 
 std::string up_to_first_dot(const std::string& file) { return file.substr(0, file.find('.')); }
+
+Incoming incoming_error(std::string error) {
+    Incoming r;
+    r.error = std::move(error);
+    return r;
+}
 
 Object font_object(const Name& name, uint16_t height, const uint8_t* glyphs) {
     Object o{lib::KIND_FONT, Bytes(name.begin(), name.end())};

@@ -35,6 +35,8 @@ struct Incoming {
     std::vector<uint8_t> missing;  // codes of the font for which its file has no glyph
     std::string error;
 };
+// Nothing taken: the file refused with `error`.
+Incoming incoming_error(std::string error);
 
 // The name part of a path (after its last "/"), its extension (from the last ".", in lower
 // case) and the name part up to its first ".".

@@ -27,12 +27,6 @@ constexpr Alternate ALTERNATES[] = {
 // The shipped fonts, whose glyphs stand in for those a font lacks.
 const char* const SHIPPED_FONTS[] = {"Vesk:8x08", "Vesk:8x14", "Vesk:8x16"};
 
-Incoming fail(std::string error) {
-    Incoming r;
-    r.error = std::move(error);
-    return r;
-}
-
 std::string hex2(unsigned v) {
     static const char digits[] = "0123456789ABCDEF";
     return {digits[v >> 4 & 15], digits[v & 15]};
@@ -72,25 +66,25 @@ Placed place_by_table(const psf::Font& font, const std::vector<std::vector<char3
 
 Incoming font_from_psf(const std::string& path, const Bytes& b, const std::string& stem, bool cut, int code_page) {
     if (code_page >= 0 && code_page != PSF_CODE_PAGE)
-        return fail(path + ": a PSF font's glyphs are placed by the characters of code page 866 only; --codepage " +
-                    std::to_string(code_page) + " is not available");
+        return incoming_error(path + ": a PSF font's glyphs are placed by the characters of code page 866 only; " +
+                              "--codepage " + std::to_string(code_page) + " is not available");
     psf::ParseResult parsed = psf::parse(b);
-    if (!parsed.ok) return fail(path + ": not a .fnt or .kbd file, and as a PSF font: " + parsed.error);
+    if (!parsed.ok) return incoming_error(path + ": not a .fnt or .kbd file, and as a PSF font: " + parsed.error);
     const psf::Font& font = parsed.font;
     NameResult n = object_name(stem, lib::NAME_SIZE, cut);
-    if (!n.ok) return fail(path + ": " + n.error + "; give a name with --name");
+    if (!n.ok) return incoming_error(path + ": " + n.error + "; give a name with --name");
     Incoming r;
     if (!font.has_unicode_table) {
         psf::GlyphSet set = psf::to_glyph_set(font);
-        if (!set.ok) return fail(path + ": PSF font refused: " + set.error);
+        if (!set.ok) return incoming_error(path + ": PSF font refused: " + set.error);
         r.objects.push_back(font_object(n.name, set.height, set.glyphs.data()));
         r.ok = true;
         return r;
     }
     std::string shape = psf::glyph_shape_fault(font);
-    if (!shape.empty()) return fail(path + ": PSF font refused: " + shape);
+    if (!shape.empty()) return incoming_error(path + ": PSF font refused: " + shape);
     psf::GlyphCharacters table = psf::read_unicode_table(font);
-    if (!table.ok) return fail(path + ": PSF font refused: " + table.error);
+    if (!table.ok) return incoming_error(path + ": PSF font refused: " + table.error);
     Placed placed = place_by_table(font, table.chars);
     r.objects.push_back(font_object(n.name, uint16_t(font.height), placed.glyphs.data()));
     r.missing = std::move(placed.missing);
