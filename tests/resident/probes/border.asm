@@ -4,19 +4,11 @@
         BITS 16
         ORG 0x100
 
+%include "cmdline.inc"
+
 start:
         cld
-        mov si, 0x81
-.skip:  lodsb
-        cmp al, ' '
-        je .skip
-        cmp al, 13
-        je no_name
-        lea dx, [si-1]
-.scan:  lodsb
-        cmp al, ' '
-        ja .scan
-        mov byte [si-1], 0
+        FIRST_WORD no_name
         push dx
         mov ax, 0x1008
         xor bx, bx

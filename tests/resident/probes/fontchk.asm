@@ -8,19 +8,11 @@
         BITS 16
         ORG 0x100
 
+%include "cmdline.inc"
+
 start:
         cld
-        mov si, 0x81
-.skip:  lodsb
-        cmp al, ' '
-        je .skip
-        cmp al, 13
-        je no_name
-        lea dx, [si-1]
-.scan:  lodsb
-        cmp al, ' '
-        ja .scan
-        mov byte [si-1], 0
+        FIRST_WORD no_name
         mov [name], dx
 
         ; Plane 2 readable at A000h.

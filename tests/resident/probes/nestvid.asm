@@ -27,6 +27,8 @@
         BITS 16
         ORG 0x100
 
+%include "cmdline.inc"
+
 ITERATIONS equ 8
 WINDOW  equ 256
 
@@ -245,18 +247,8 @@ main:
         mov bx, (end_of_program - $$ + 0x100 + 15) / 16
         int 0x21
         cld
-        mov si, 0x81
-.skip:  lodsb
-        cmp al, ' '
-        je .skip
-        cmp al, 13
-        je no_name
-        lea dx, [si-1]
+        FIRST_WORD no_name
         mov [name_at], dx
-.scan:  lodsb
-        cmp al, ' '
-        ja .scan
-        mov byte [si-1], 0
         mov byte [tail], 0
         mov byte [tail + 1], 13
         mov [block + 4], cs
@@ -280,21 +272,7 @@ main:
         mov dx, tick
         int 0x21
 
-        mov [saved_sp], sp
-        mov ax, 0x4B00
-        mov dx, [name_at]
-        mov bx, block
-        int 0x21
-        cli
-        mov sp, [cs:saved_sp]
-        push cs
-        pop ss
-        sti
-        push cs
-        pop ds
-        push cs
-        pop es
-        jc failed
+        EXEC_NAMED failed
 
         mov ax, 0x5665
         xor bx, bx
@@ -354,13 +332,7 @@ failed: mov ax, 0x4C02
         int 0x21
 
 out_name:   db "NESTVID.BIN", 0
-fcb:        db 0, "           ", 0, 0, 0, 0
-block:      dw 0                        ; EXEC parameter block: the parent's environment
-            dw tail, 0                  ; command tail
-            dw fcb, 0                   ; FCB 1
-            dw fcb, 0                   ; FCB 2
-name_at:    dw 0
-saved_sp:   dw 0
+            EXEC_DATA
 tail:       times 4 db 0
 window:     times WINDOW db 0
 l2_stack:   times 256 db 0

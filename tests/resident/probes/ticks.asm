@@ -6,24 +6,16 @@
         BITS 16
         ORG 0x100
 
+%include "cmdline.inc"
+
 start:
         mov sp, stack_top
         mov ah, 0x4A                    ; keep only this program's paragraphs
         mov bx, (end_of_program - $$ + 0x100 + 15) / 16
         int 0x21
         cld
-        mov si, 0x81
-.skip:  lodsb
-        cmp al, ' '
-        je .skip
-        cmp al, 13
-        je no_name
-        lea dx, [si-1]
+        FIRST_WORD no_name
         mov [name_at], dx
-.scan:  lodsb
-        cmp al, ' '
-        ja .scan
-        mov byte [si-1], 0
         mov di, tail + 1
         xor cx, cx
         cmp al, 13
@@ -52,21 +44,7 @@ start:
         pop ds
         mov [ticks], ax
 
-        mov [saved_sp], sp
-        mov ax, 0x4B00
-        mov dx, [name_at]
-        mov bx, block
-        int 0x21
-        cli
-        mov sp, [cs:saved_sp]
-        push cs
-        pop ss
-        sti
-        push cs
-        pop ds
-        push cs
-        pop es
-        jc failed
+        EXEC_NAMED failed
 
         push ds
         xor ax, ax
@@ -97,13 +75,7 @@ failed: mov ax, 0x4C02
         int 0x21
 
 out_name:   db "TICKS.BIN", 0
-fcb:        db 0, "           ", 0, 0, 0, 0
-block:      dw 0                        ; EXEC parameter block: the parent's environment
-            dw tail, 0                  ; command tail
-            dw fcb, 0                   ; FCB 1
-            dw fcb, 0                   ; FCB 2
-name_at:    dw 0
-saved_sp:   dw 0
+            EXEC_DATA
 ticks:      dw 0
 tail:       times 130 db 0
             times 256 db 0
