@@ -128,7 +128,7 @@ TEST_F(Tool, ExtractThenAddGivesTheSameBytes) {
     }
     // The shipped glyphs of Vesk:8x14 are those of object 7.
     Rec f14 = records(now())[6];
-    EXPECT_EQ(Bytes(f14.payload.begin() + 18, f14.payload.end()), read_bytes(path("copy14.fnt")));
+    EXPECT_EQ(glyphs_of(f14), read_bytes(path("copy14.fnt")));
 }
 
 TEST_F(Tool, ExtractRefusesTheHelpTextAndAnExistingFileUnlessForced) {
@@ -164,7 +164,7 @@ TEST_F(Tool, FontFilesOfEveryValidSizeAreAddedAndOthersRefused) {
         EXPECT_EQ(rec.name, padded(name));
         EXPECT_EQ(rec.length, 0x12 + 256 * c.height);
         EXPECT_EQ(word(rec.payload, 16), c.height);
-        EXPECT_EQ(Bytes(rec.payload.begin() + 18, rec.payload.end()), glyphs);
+        EXPECT_EQ(glyphs_of(rec), glyphs);
     }
 }
 

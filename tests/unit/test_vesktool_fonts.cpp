@@ -30,8 +30,6 @@ uint32_t get32(const Bytes& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-Bytes glyphs_of(const Rec& r) { return Bytes(r.payload.begin() + 18, r.payload.end()); }
-
 // PSF files as the formats define them: PSF1 magic 36 04, mode, height; PSF2 magic
 // 72 B5 4A 86 and seven 32-bit fields (version 0, header size 32, flags, 256 glyphs, bytes
 // per glyph, height, width 8).
@@ -204,13 +202,7 @@ void expect_glyph(const Image& img, const Bytes& font, uint32_t height, uint8_t 
         }
 }
 
-struct FontTool : Tool {
-    std::vector<Rec> shipped_records;
-    void SetUp() override {
-        Tool::SetUp();
-        shipped_records = records(shipped);
-        ASSERT_EQ(shipped_records.size(), 9u);
-    }
+struct FontTool : ShippedTool {
     // The shipped glyph sets: help font (object 1), Vesk:8x08, Vesk:8x14, Vesk:8x16.
     Bytes help8() const { return glyphs_of(shipped_records[0]); }
     Bytes font8() const { return glyphs_of(shipped_records[5]); }

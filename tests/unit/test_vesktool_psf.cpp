@@ -122,20 +122,13 @@ std::string hex2(unsigned c) {
     return buf;
 }
 
-struct PsfTool : Tool {
-    std::vector<Rec> shipped_records;
-    void SetUp() override {
-        Tool::SetUp();
-        shipped_records = records(shipped);
-        ASSERT_EQ(shipped_records.size(), 9u);
-    }
-    static Bytes glyphs(const Rec& r) { return Bytes(r.payload.begin() + 18, r.payload.end()); }
+struct PsfTool : ShippedTool {
     Bytes shipped_font(uint32_t height) const {
         for (size_t i : {5, 6, 7})
-            if (word(shipped_records[i].payload, 16) == height) return glyphs(shipped_records[i]);
+            if (word(shipped_records[i].payload, 16) == height) return glyphs_of(shipped_records[i]);
         return {};
     }
-    Bytes help_font() const { return glyphs(shipped_records[0]); }
+    Bytes help_font() const { return glyphs_of(shipped_records[0]); }
     Rec added() const { return records(now()).back(); }
     // The line that reports the codes taken from elsewhere.
     static std::string missing_line(const std::string& in, const std::vector<unsigned>& codes, const std::string& from) {
@@ -179,7 +172,7 @@ TEST_F(PsfTool, AFontWithATableGetsEachGlyphAtTheCodeOfItsCharacter) {
             Rec rec = added();
             EXPECT_EQ(rec.name, padded("ordered"));
             ASSERT_EQ(word(rec.payload, 16), 16);
-            Bytes got = glyphs(rec), vesk16 = shipped_font(16);
+            Bytes got = glyphs_of(rec), vesk16 = shipped_font(16);
             std::vector<unsigned> missing;
             for (unsigned code = 0; code < 256; ++code) {
                 auto at = std::find_if(FIXTURE_PLACES.begin(), FIXTURE_PLACES.end(),
@@ -221,7 +214,7 @@ TEST_F(PsfTool, MissingCodesComeFromTheShippedFontOfTheHeightOrTheNearestScaled)
         for (unsigned code = 0; code < 256; ++code)
             if (code != 0x41) missing.push_back(code);
         EXPECT_NE(r.out.find(missing_line(in, missing, c.from)), std::string::npos) << r.out;
-        Bytes got = glyphs(added());
+        Bytes got = glyphs_of(added());
         ASSERT_EQ(got.size(), 256 * c.height);
         for (uint32_t row = 0; row < c.height; ++row) {
             EXPECT_EQ(got[0x41 * c.height + row], pattern(0, row)) << row;
@@ -250,7 +243,7 @@ TEST_F(PsfTool, NarrowFontsGoToTheLeftAndWideOnesAreRefused) {
             for (uint32_t row = 0; row < 12; ++row) f[32 + g * 12 + row] = pattern(g, row);
         Result r = tool({"add", exe, put("narrow.psf", f)});
         ASSERT_EQ(r.status, 0) << r.err;
-        Bytes got = glyphs(added());
+        Bytes got = glyphs_of(added());
         uint32_t at_80 = table ? 0 : 0x80, at_ef = table ? 6 : 0xEF;  // glyphs of codes 0x80, 0xEF
         for (uint32_t row = 0; row < 12; ++row) {
             EXPECT_EQ(got[0x80 * 12 + row], pattern(at_80, row) & 0xFC) << row;
@@ -277,7 +270,7 @@ TEST_F(PsfTool, CodePageOptionTakesOnly866ForPsfFonts) {
         EXPECT_EQ(records(now()).size(), 10u);
     }
     // Without a table the glyphs stay in file order.
-    EXPECT_EQ(glyphs(added()), Bytes(256 * 8, 0x18));
+    EXPECT_EQ(glyphs_of(added()), Bytes(256 * 8, 0x18));
     Result r = tool({"add", exe, without, "--height", "8"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--height are for code-page (.cpi) files"), std::string::npos) << r.err;
@@ -356,7 +349,7 @@ TEST_F(PsfTool, ConsoleFontsGetTheGlyphsOfTheirCodePage866Characters) {
         };
         Result r = tool({"add", "--name", "console", exe, gz});
         ASSERT_EQ(r.status, 0) << r.err;
-        Bytes got = glyphs(added());
+        Bytes got = glyphs_of(added());
         ASSERT_EQ(got.size(), 256 * c.height);
         Bytes fallback = shipped_font(c.height);
         uint8_t keep = uint8_t(0xFF << (8 - c.width));

@@ -137,4 +137,17 @@ struct Tool : ::testing::Test {
     }
 };
 
+// The glyph bytes of a font record (after its 16-byte name and its height word).
+inline Bytes glyphs_of(const Rec& r) { return Bytes(r.payload.begin() + 18, r.payload.end()); }
+
+// Tool with the shipped library's records at hand: the nine the build puts there.
+struct ShippedTool : Tool {
+    std::vector<Rec> shipped_records;
+    void SetUp() override {
+        Tool::SetUp();
+        shipped_records = records(shipped);
+        ASSERT_EQ(shipped_records.size(), 9u);
+    }
+};
+
 }  // namespace vesktool_test
