@@ -21,8 +21,9 @@
 set(VESK_RESIDENT_FLAGS ${VESK_DOS_FLAGS} -Oz -Wno-array-bounds
     -fno-tree-loop-im -fno-jump-tables -fno-move-loop-invariants -fno-code-hoisting
     -fno-expensive-optimizations -fno-shrink-wrap -fno-inline-functions-called-once
-    -fno-tree-fre -fno-tree-pre -fno-forward-propagate -fcall-used-esi -fcall-used-edi
-    -fno-if-conversion -freorder-blocks-algorithm=simple -fno-ssa-phiopt -fno-caller-saves -fno-early-inlining)
+    -fno-tree-pre -fno-forward-propagate -fcall-used-esi -fcall-used-edi
+    -fno-if-conversion -freorder-blocks-algorithm=simple -fno-ssa-phiopt -fno-caller-saves -fno-early-inlining
+    -fira-region=all -fno-tree-coalesce-vars)
 
 file(GLOB VESK_RESIDENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/*.cpp)
 file(GLOB VESK_RESIDENT_DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resident/module/dos/*.cpp)

@@ -84,6 +84,7 @@ static_assert(offsetof(ResidentState, keyboard_part_present) == 11);
 static_assert(offsetof(ResidentState, font_list) == 12);
 static_assert(offsetof(ResidentState, indicator_save) == 17);
 static_assert(offsetof(ResidentState, layout_list) == 31);
+static_assert(offsetof(ResidentState, led_bypass) == 51);  // entry.asm: res_hand_to_bios
 static_assert(offsetof(ResidentState, sound_timing) == 54);
 static_assert(sizeof(ResidentState) == 70);
 

@@ -689,6 +689,158 @@ TEST_F(Keyboard, MouseBytesAreLeftForTheMouseInterrupt) {
     EXPECT_TRUE(seen.empty()) << "the BIOS was not handed a mouse byte";
 }
 
+// Keys typed just before the echo command reached the keyboard come in front of its answer.
+// The wait has to read each byte to know it is no answer; a key it read is handed to the
+// BIOS at once, while the data port still holds it, so no key and no release is lost (a
+// lost Shift release leaves Shift held in the BIOS's flags), and the wait goes on for the
+// answer.
+TEST_F(Keyboard, KeysArrivingDuringTheEchoWaitReachTheBiosOnce) {
+    enum Scenario { SWITCH_SWALLOWED, GLOBAL_ACTION };
+    struct Case {
+        const char* what;
+        Scenario scenario;
+        uint8_t trigger;
+        std::vector<uint8_t> typed;     // ahead of the answer
+        std::vector<uint16_t> keys;     // keystrokes the BIOS stored
+        uint8_t shift_flags;            // 0040:0017 afterwards, Shift bits
+    };
+    const Case cases[] = {
+        {"F1: Russian, LED refresh; Q typed", SWITCH_SWALLOWED, F1, {0x10}, {0x10A9}, 0},
+        {"F1: Russian, LED refresh; Q pressed and released", SWITCH_SWALLOWED, F1, {0x10, 0x90}, {0x10A9}, 0},
+        {"LeftShift, Esc: Enable/Disable; LeftShift released", GLOBAL_ACTION, 0x01, {0xAA}, {}, 0},
+        // Typed before the action took effect: still the Russian capital.
+        {"LeftShift, Esc: Enable/Disable; Q with Shift still held", GLOBAL_ACTION, 0x01, {0x10}, {0x1089}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.scenario == SWITCH_SWALLOWED) {
+            install_f1_russian(*this);
+        } else {
+            load_shipped();  // Russian current; Enable/Disable on LeftShift, Esc
+            install();
+            feed(0x2A);
+        }
+        kbc.keys_before_answer = c.typed;
+        size_t seen_before = seen.size();
+        feed(c.trigger);
+        std::vector<uint8_t> typed_seen;
+        for (size_t i = seen_before; i < seen.size(); ++i)
+            if (seen[i] != c.trigger && seen[i] != 0xEE && seen[i] != 0xFA) typed_seen.push_back(seen[i]);
+        EXPECT_EQ(typed_seen, c.typed) << "each typed byte reached the BIOS once, in order";
+        EXPECT_EQ(keys(), c.keys);
+        EXPECT_EQ(sim::pc().at(0x40, 0x17) & 3, c.shift_flags);
+        EXPECT_TRUE(kbc.queue.empty() && !kbc.output_full) << "the wait went on to the answer and read it";
+        if (c.scenario == SWITCH_SWALLOWED) EXPECT_EQ(current(), 1);
+        if (c.scenario == GLOBAL_ACTION) EXPECT_FALSE(res::driver_enabled());
+    }
+}
+
+// A video call is inside the BIOS when the keyboard interrupt comes: a text program's
+// printing through AH=0Eh, or the driver's own font load after a program's mode set. The
+// ROM BIOS is not re-entrant: an attribute controller write it had begun would take our
+// border call's data as an index. The keyboard side of the hot key (the switch, its LED
+// refresh) happens at once; the video work (border, font, the BIOS font back) and the
+// mouse calls around the indicator wait until the program's call has come back through
+// the hook.
+TEST_F(Keyboard, VideoWorkOfTheKeyboardWaitsForTheProgramsVideoCall) {
+    constexpr uint8_t CTRL = 0x1D, F_KEY = 0x21, RSHIFT = 0x36, LSHIFT = 0x2A, ESC = 0x01;
+    enum Expect { BORDER_RUSSIAN, FONT_LOAD, BIOS_FONT_BACK };
+    struct Case {
+        const char* what;
+        bool enabled;
+        uint16_t program_ax;          // the program's video call
+        uint16_t interrupted_ax;      // the call inside which the keyboard interrupt comes
+        std::vector<uint8_t> before;  // bytes fed before the program's call
+        uint8_t during;               // the byte of the interrupt inside it
+        Expect expect;
+        int layout_inside;            // current layout right after that interrupt
+        bool enabled_inside;
+    };
+    const Case cases[] = {
+        {"RightShift released: Russian, border 01", true, 0x0E41, 0x0E41, {RSHIFT}, 0xB6, BORDER_RUSSIAN, 1, true},
+        {"Ctrl+F: Select Font", true, 0x0E41, 0x0E41, {CTRL}, F_KEY, FONT_LOAD, 0, true},
+        {"LeftShift, Esc: Disable", true, 0x0E41, 0x0E41, {LSHIFT}, ESC, BIOS_FONT_BACK, 0, false},
+        {"LeftShift, Esc: Enable", false, 0x0E41, 0x0E41, {LSHIFT}, ESC, FONT_LOAD, 0, true},
+        {"RightShift released inside the font load after a mode set", true, 0x0003, 0x1110, {RSHIFT}, 0xB6,
+         BORDER_RUSSIAN, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        load_shipped();  // English on LeftShift, Russian on RightShift (border 01), Enable/Disable LeftShift, Esc
+        data::settings_block.hotkey(data::GlobalHotKey::SelectFont) = {{CTRL, F_KEY, 0, 0}};
+        install(c.enabled);
+        make_current(0);
+        for (int n = 0; n < 2; ++n) std::memcpy(res::record(slot(n)).text, n ? "RUS" : "ENG", 3);
+        for (uint8_t b : c.before) feed(b);
+
+        FarAddr bios = res::rs().previous_video_handler;
+        int inside = 0;
+        bool interrupt_pending = true, returned = false;  // returned: the interrupted call left the BIOS
+        std::vector<uint16_t> reentered;
+        std::vector<std::pair<uint16_t, uint16_t>> after;  // AX, BX
+        int mouse_calls_inside = 0, mouse_calls_after = 0;
+        int layout_inside = -1;
+        bool enabled_inside = false;
+        size_t echoes_inside = 0;
+        sim::pc().hook(0x33, [&](Regs&) {
+            if (inside) ++mouse_calls_inside;
+            if (returned) ++mouse_calls_after;
+        });
+        FarAddr previous = far_addr(0xF000, 0x9000);
+        sim::pc().place(previous, [&](Regs& r) {
+            if (inside) reentered.push_back(r.ax);
+            if (returned) after.push_back({r.ax, r.bx});
+            ++inside;
+            bool interrupted = r.ax == c.interrupted_ax && interrupt_pending;
+            if (interrupted) {
+                interrupt_pending = false;
+                kbc.taken.clear();
+                feed(c.during);
+                layout_inside = current();
+                enabled_inside = res::driver_enabled();
+                echoes_inside = kbc.taken.size();
+            }
+            platform::far_int_call(bios, r);
+            --inside;
+            returned |= interrupted;
+        });
+        res::rs().previous_video_handler = previous;
+
+        Regs r;
+        platform::init_regs(r);
+        r.ax = c.program_ax;
+        platform::int_call(0x10, r);
+
+        EXPECT_FALSE(interrupt_pending);
+        EXPECT_TRUE(reentered.empty()) << "the video BIOS entered again from inside, first AX "
+                                       << std::hex << (reentered.empty() ? 0 : reentered[0]);
+        EXPECT_EQ(mouse_calls_inside, 0) << "the mouse driver called from inside a video call";
+        EXPECT_EQ(layout_inside, c.layout_inside) << "the switch itself is at once";
+        EXPECT_EQ(enabled_inside, c.enabled_inside) << "Enable/Disable itself is at once";
+        EXPECT_GE(echoes_inside, 1u) << "the LED refresh's echo is at once";
+        auto called = [&](uint16_t ax, int bh = -1) {
+            for (auto& [a, b] : after)
+                if (a == ax && (bh < 0 || b >> 8 == bh)) return true;
+            return false;
+        };
+        switch (c.expect) {
+            case BORDER_RUSSIAN:
+                EXPECT_TRUE(called(0x1001, 0x01)) << "Russian's border colour after the call";
+                break;
+            case FONT_LOAD:
+                EXPECT_TRUE(called(0x1100)) << "the font load after the call";
+                break;
+            case BIOS_FONT_BACK:
+                EXPECT_TRUE(called(0x0083)) << "mode 3 again with bit 7 after the call";
+                break;
+        }
+        if (c.expect != BIOS_FONT_BACK) EXPECT_GT(mouse_calls_after, 0) << "the indicator drawn after the call";
+        EXPECT_EQ(res::res_video_depth, 0) << "nothing left waiting";
+    }
+}
+
 struct Transliteration : Keyboard {
     void SetUp() override {
         Keyboard::SetUp();
@@ -763,7 +915,6 @@ TEST(EchoWait, EndsOnTheAnswerThatArrivedAfterTheCommand) {
         {"the controller acknowledges instead", 0x2A, {{10, 0xFA}}, 11, 1},
         {"an answer left in the data port does not count", 0xEE, {{300, 0xFA}}, 301, 1},
         {"an acknowledge left in the data port does not count", 0xFA, {{300, 0xEE}}, 301, 1},
-        {"a key byte in between is passed over", 0x2A, {{5, 0x1E}, {20, 0xEE}}, 21, 2},
         {"no answer: 65,536 polls", 0xEE, {}, 65536, 0},
     };
     for (const Case& c : cases) {

@@ -53,11 +53,13 @@ void FakeKbc::write_data(uint8_t b) {
     }
     taken.push_back({b, status_reads});
     if (b != 0xEE) return;
-    if (mouse_before_answer.empty()) {
+    if (mouse_before_answer.empty() && keys_before_answer.empty()) {
         if (keyboard_echoes) arrive(0xEE);
         return;
     }
     for (uint8_t m : mouse_before_answer) queue.push_back({m, true});
+    for (uint8_t k : keys_before_answer) queue.push_back({k, false});
+    keys_before_answer.clear();
     if (keyboard_echoes) queue.push_back({0xEE, false});
 }
 

@@ -19,6 +19,9 @@ struct FakeKbc {
     // Bytes the mouse sends right after the keyboard gets the echo command, ahead of its
     // answer (a packet on its way).
     std::vector<uint8_t> mouse_before_answer;
+    // Key bytes the keyboard sends after the next echo command, ahead of its answer (keys
+    // typed just before the command reached it); used once.
+    std::vector<uint8_t> keys_before_answer;
 
     uint8_t data = 0;              // what port 60h holds
     bool output_full = false;      // status bit 0: a byte arrived that was not read yet

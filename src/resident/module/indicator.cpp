@@ -31,15 +31,15 @@ uint16_t indicator_offset() {
 }
 
 // Mouse cursor hide (AX = 2) or show (AX = 1), with our hook out of the way of the video
-// calls the mouse driver makes. Without a mouse vector there is nobody to call.
+// calls the mouse driver makes (hook_guard counts up and back, as the font load may have
+// it on already). Without a mouse vector there is nobody to call.
 void mouse(uint8_t function) {
     uint32_t v = get_vector(0x33);
     if (!v) return;
     ResidentState& s = rs();
-    uint8_t guard = s.hook_guard;
-    s.hook_guard = 1;
+    ++s.hook_guard;
     res_far_call(v, function, 0);
-    s.hook_guard = guard;
+    --s.hook_guard;
 }
 
 
@@ -54,7 +54,7 @@ bool indicator_applies() {
 // Draws the indicator (saving the cells it covers) or removes it (giving them back, unless
 // the program has written over it: its second cell is no longer our "[").
 void indicator(bool draw) {
-    if (!indicator_applies()) return;
+    if ((res_video_depth & VIDEO_CALLS) || !indicator_applies()) return;
     uint16_t seg = screen_segment(), off = indicator_offset();
     if (!draw && far16(seg, uint16_t(off + 2)) != MARK_CELL) return;
     uint16_t* save = saved_cells();
@@ -102,14 +102,7 @@ void led_refresh() {
     if (keyboard_echo()) {
         // All three recorded LED states differ from the lock states, so the BIOS sends them.
         set_bda8(BDA_LEDS, uint8_t(((bda8(BDA_SHIFT) ^ 0x70) >> 4) & 7));
-        // The provoked INT 09h goes to our hook only, not to handlers installed after us.
-        uint32_t kept = get_vector(9);
-        uint32_t hook = uint32_t(self_segment()) << 16 | uint16_t(Entry::keyboard_hook);
-        set_vector(9, hook);
-        rs().led_bypass = 1;
-        res_far_call(hook, 0, 0);
-        rs().led_bypass = 0;
-        set_vector(9, kept);
+        res_hand_to_bios();
     }
     led_restore();
 }

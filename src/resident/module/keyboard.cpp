@@ -245,9 +245,12 @@ void acknowledge() {
 // Sends the keyboard's echo command and waits for its answer: 0xEE from a keyboard, or the
 // acknowledge 0xFA that some controllers (DOSBox's) give instead. Only a byte that arrived
 // after the command counts (output buffer full in the status port), so whatever the data
-// port still holds never ends the wait early; other keyboard bytes are read and passed
-// over. At most 65,536 polls in all, the wait for the controller to take the command
-// included; false when it never took it, or when a mouse byte stands in front of the answer.
+// port still holds never ends the wait early. A key that comes in front of the answer is
+// handed to the BIOS at once, while the data port still holds it (the keyboard sends
+// nothing more until the port has been read, and the next byte takes a millisecond on the
+// wire), and the wait goes on. At most 65,536 polls in all, the wait for the controller to
+// take the command included; false when it never took it, or when a mouse byte stands in
+// front of the answer.
 bool keyboard_echo() {
     uint16_t n = 0;
     bool sent = keyboard_write(0xEE, n);
@@ -262,6 +265,7 @@ bool keyboard_echo() {
                 case 0xEE:
                 case 0xFA: return sent;
             }
+            res_hand_to_bios();
             if (!n) break;
         }
     }

@@ -29,14 +29,29 @@ uint8_t res_operation_entry(uint8_t entry_end);
 
 // The module's own INT 10h call, straight to the previous handler: AX = low half of the
 // first argument, DX = its high half, then BX and CX, ES:BP = res_video_es_bp. Returns
-// AX | BX << 16; CX | DX << 16 is left in res_video_cx_dx.
+// AX | BX << 16; CX | DX << 16 is left in res_video_cx_dx. While another video call is
+// inside the BIOS, which is not re-entrant (a program's, or one of ours, when the keyboard
+// interrupt came in the middle of it), the call is not made: it sets VIDEO_DEFERRED and
+// returns its first argument, and the video hook brings the screen in line with the
+// driver's state when the outermost program call has come back.
 extern "C" uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx);
 // The same call with CX = 0, and with BX = CX = 0: the frequent cases, shorter to call.
 extern "C" uint32_t res_video_call_bx(uint32_t ax_dx, uint16_t bx);
 extern "C" uint32_t res_video_call_ax(uint32_t ax_dx);
+// INT 10h AH=01h through res_video_call: the cursor shape (CX) back as it was read.
+extern "C" void res_cursor_shape(uint16_t cx);
 extern "C" uint32_t res_video_cx_dx, res_video_es_bp;
+// Bits 0-6: video calls inside the previous handler, a program's the hook has passed on or
+// one of ours (both counted around the call); bit 7: a call of ours was left out meanwhile.
+extern "C" uint8_t res_video_depth;
+constexpr uint8_t VIDEO_CALLS = 0x7F, VIDEO_DEFERRED = 0x80;
 // Calls a handler as an interrupt with AX and CX set (DS = ES = the resident segment).
 extern "C" void res_far_call(uint32_t target, uint16_t ax, uint16_t cx);
+// Hands the byte in port 60h to the BIOS's keyboard handler: our own keyboard hook called as
+// an interrupt with led_bypass on, which passes the byte on past the hot keys, while vector
+// 09h is ours (the provoked INT 09h reaches no handler installed after us). The LED
+// refresh, and a key read in the echo wait.
+extern "C" void res_hand_to_bios();
 
 #ifdef VESK_RESIDENT_HOST
 
@@ -213,7 +228,9 @@ void font_load();
 void select_font();
 void toggle_driver();
 
-// Indicator, settings and LEDs (indicator.cpp).
+// Indicator, settings and LEDs (indicator.cpp). Nothing is drawn or removed while a
+// program is inside the video BIOS: the hook removed the indicator before that call and
+// draws it again after.
 void indicator(bool draw);
 void indicator_remove();
 void indicator_draw();

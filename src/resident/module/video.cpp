@@ -66,8 +66,7 @@ bool reloads_font(uint8_t al) {
 
 void font_load() {
     ResidentState& s = rs();
-    uint8_t guard = s.hook_guard;
-    s.hook_guard = 1;
+    ++s.hook_guard;
     uint8_t h = bda8(BDA_HEIGHT);
     uint16_t e = find_font(h);
     if (e) {
@@ -78,7 +77,7 @@ void font_load() {
             res_video_es_bp = glyphs;
             res_video_call(uint32_t(0x1100 | load_function), uint16_t(h << 8), 256);
             indicator_draw();
-            res_video_call(0x0100, 0, shape);
+            res_cursor_shape(shape);
         }
         set_vector(VECTOR_GRAPHICS_FONT, glyphs);
         uint8_t choice = s.font_choice;
@@ -88,7 +87,7 @@ void font_load() {
         if (e8) set_vector(VECTOR_GRAPHICS_HIGH, near_ref<FontEntry>(e8).glyphs + 0x00400000);
     }
     load_function = 0x00;
-    s.hook_guard = guard;
+    --s.hook_guard;
 }
 
 void select_font() {
@@ -97,21 +96,18 @@ void select_font() {
     font_load();
 }
 
-void toggle_driver() {
+namespace {
+
+// The screen as the driver's state has it: Enabled, its font and the layout's settings;
+// Disabled, the BIOS font and the border colour the program set.
+void show_state() {
     ResidentState& s = rs();
-    if (s.driver_state == uint8_t(DriverState::Detached)) return;
     uint8_t height = bda8(BDA_HEIGHT);
-    indicator_remove();
-    s.driver_state = uint8_t(driver_enabled() ? DriverState::Disabled : DriverState::Enabled);
-    indicator_draw();
     if (driver_enabled()) {
         font_load();
         apply_settings();
-        led_refresh();
         return;
     }
-    s.led_operation = LED_CLEAR_BITS;
-    s.led_mask = 0xFF;
     if (text_display()) {
         // The BIOS font back without clearing the screen: the same mode again with bit 7.
         uint16_t page = uint16_t(read_mode() >> 16) & 0xFF00;
@@ -120,10 +116,25 @@ void toggle_driver() {
         res_video_call_ax(bda8(BDA_MODE) | 0x80);
         set_bda8(BDA_VIDEO_CONTROL, bda8(BDA_VIDEO_CONTROL) & 0x7F);
         if (height <= 14) res_video_call_ax(height == 14 ? ax16(0x1111) : ax16(0x1112));
-        res_video_call(0x0100, 0, uint16_t(cursor));
+        res_cursor_shape(uint16_t(cursor));
         res_video_call_bx(0x0200 | (cursor & 0xFFFF0000), page);
     }
     set_border(s.remembered_border);
+}
+
+}  // namespace
+
+void toggle_driver() {
+    ResidentState& s = rs();
+    if (s.driver_state == uint8_t(DriverState::Detached)) return;
+    indicator_remove();
+    // Disabled (0) and Enabled (1) trade places.
+    static_assert(uint8_t(DriverState::Disabled) == 0 && uint8_t(DriverState::Enabled) == 1);
+    s.driver_state ^= 1;
+    indicator_draw();
+    s.led_operation = LED_CLEAR_BITS;
+    s.led_mask = 0xFF;
+    show_state();
     led_refresh();
 }
 
@@ -142,7 +153,9 @@ uint8_t res_video_entry(uint16_t ax, uint16_t bx) {
     return ax >> 8 == 0x11 && reloads_font(uint8_t(ax)) ? CALL_ROM_FONT : CALL_UPKEEP;
 }
 
-void res_video_after(uint8_t answer) {
+namespace {
+
+void after_call(uint8_t answer) {
     ResidentState& s = rs();
     if (answer == CALL_PLAIN) return;
     if (answer == CALL_MODE_SET) s.display_class = uint8_t(classify_mode());
@@ -154,6 +167,19 @@ void res_video_after(uint8_t answer) {
     if (answer == CALL_MODE_SET) apply_settings();
     load_function = 0x10;
     font_load();
+}
+
+}  // namespace
+
+// When the outermost of the program's calls has come back and calls of ours were left out
+// meanwhile (a layout switch, Select Font or Enable/Disable from the keyboard interrupt,
+// the steps after a mode set the BIOS made itself), the screen is brought in line with the
+// driver's state as it is now.
+void res_video_after(uint8_t answer) {
+    after_call(answer);
+    if (res_video_depth != VIDEO_DEFERRED) return;
+    res_video_depth = 0;
+    show_state();
 }
 
 uint8_t res_operation_entry(uint8_t entry_end) {

@@ -12,7 +12,10 @@ CPU 386
 STATE           equ 22                  ; ResidentState (resident/block.h)
 PREV_VIDEO      equ STATE + 0
 PREV_KEYBOARD   equ STATE + 4
+LED_BYPASS      equ STATE + 51
 CALL_AFTER      equ 2                   ; res_video_entry: 2 and up, call, then res_video_after
+VIDEO_CALLS     equ 0x7F                ; res_video_depth (res.h)
+VIDEO_DEFERRED  equ 0x80
 
 extern res_video_entry, res_video_after, res_keyboard_entry, res_operation_entry
 extern __stack_top, __stack_low
@@ -28,6 +31,7 @@ NESTED_ROOM     equ 256
 
 section .text.entry progbits alloc exec nowrite align=1
     jmp near video_hook                 ; 0: INT 10h
+keyboard_entry:
     jmp near keyboard_hook              ; 3: INT 09h
     call operation_hook                 ; 6: QueryDriverOff
     call operation_hook                 ; 9: ToggleDriver
@@ -137,6 +141,7 @@ video_hook:
 .call:
     mov [bp+36], al                     ; the video entry's word
     mov [live_sp], sp                   ; below the record: the call's frames lie lower still
+    inc byte [res_video_depth]
     popad
     pop es
     pop ds
@@ -146,6 +151,7 @@ video_hook:
     push es
     pushad
     call setup
+    dec byte [res_video_depth]
     mov bp, sp
     mov al, [bp+36]
     call dword res_video_after
@@ -189,12 +195,24 @@ exit:
 ; can call again).
 ; res_video_call_ax(ax_dx) and res_video_call_bx(ax_dx, bx) clear the arguments they
 ; leave out (only the low halves count) and go on into res_video_call.
+; While another video call is inside the previous handler (the BIOS is not re-entrant: a
+; keyboard interrupt that came in the middle of it), the call is left out: bit 7 of
+; res_video_depth says so, and EAX returns the first argument.
 global res_video_call, res_video_call_bx, res_video_call_ax, res_video_cx_dx, res_video_es_bp
+global res_video_depth, res_cursor_shape
+; void res_cursor_shape(uint16_t cx): AX = 0100h, BX = 0, CX = the argument.
+res_cursor_shape:
+    xchg ax, cx
+    mov ax, 0x0100
+    xor dx, dx
+    jmp short res_video_call
 res_video_call_ax:
     xor dx, dx
 res_video_call_bx:
     xor cx, cx
 res_video_call:
+    test byte [res_video_depth], VIDEO_CALLS
+    jnz .later
     push ebx
     push ebp
     mov bx, dx
@@ -203,8 +221,10 @@ res_video_call:
     pop dx
     les bp, [res_video_es_bp]
     mov [live_sp], sp
+    inc byte [res_video_depth]
     pushf
     call far [PREV_VIDEO]
+    dec byte [res_video_depth]
     push ds
     pop es
     push dx
@@ -215,6 +235,9 @@ res_video_call:
     pop eax
     pop ebp
     pop ebx
+    o32 ret
+.later:
+    or byte [res_video_depth], VIDEO_DEFERRED
     o32 ret
 
 ; void res_far_call(uint32_t target, uint16_t ax, uint16_t cx)   (regparm: EAX, EDX, ECX)
@@ -235,6 +258,26 @@ res_far_call:
     pop ebx
     o32 ret
 
+; void res_hand_to_bios()
+; Our keyboard hook called as an interrupt with led_bypass on and vector 09h pointing at it
+; meanwhile; the vector is put back. The hook gives back every register it was entered
+; with, GS = 0 included.
+global res_hand_to_bios
+res_hand_to_bios:
+    xor ax, ax
+    mov gs, ax
+    push dword [gs:9*4]
+    mov word [gs:9*4], keyboard_entry
+    mov [gs:9*4+2], cs
+    mov byte [LED_BYPASS], 1
+    mov [live_sp], sp
+    pushf
+    push cs
+    call keyboard_hook
+    mov byte [LED_BYPASS], 0
+    pop dword [gs:9*4]
+    o32 ret
+
 section .data progbits alloc noexec write align=1
 enter_return: dw 0
 operation:  dw 0
@@ -245,5 +288,8 @@ entry_ss:   dw 0
 live_sp:    dw __stack_top + CALL_OUT_RESERVE
 res_video_cx_dx: dd 0
 res_video_es_bp: dd 0
+; Bits 0-6: video calls inside the previous handler, a program's or ours; bit 7: a call of
+; ours left out meanwhile.
+res_video_depth: db 0
 
 section .note.GNU-stack noalloc noexec nowrite progbits

@@ -51,8 +51,13 @@ void host_attach(uint16_t segment) {
             r.bx = block_segment;
             return;
         }
+        if (answer == PASS_ON) {
+            platform::far_int_call(rs().previous_video_handler, r);
+            return;
+        }
+        ++res_video_depth;
         platform::far_int_call(rs().previous_video_handler, r);
-        if (answer == PASS_ON) return;
+        --res_video_depth;
         res_video_after(answer);
         r.eflags = flags;
     });
@@ -76,8 +81,13 @@ void host_attach(uint16_t segment) {
 extern "C" {
 
 uint32_t res_video_cx_dx = 0, res_video_es_bp = 0;
+uint8_t res_video_depth = 0;
 
 uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx) {
+    if (res_video_depth & res::VIDEO_CALLS) {
+        res_video_depth |= res::VIDEO_DEFERRED;
+        return ax_dx;
+    }
     Regs r = res::own_regs();
     r.eax = uint16_t(ax_dx);
     r.edx = ax_dx >> 16;
@@ -85,19 +95,31 @@ uint32_t res_video_call(uint32_t ax_dx, uint16_t bx, uint16_t cx) {
     r.cx = cx;
     r.es = uint16_t(res_video_es_bp >> 16);
     r.bp = uint16_t(res_video_es_bp);
+    ++res_video_depth;
     platform::far_int_call(res::rs().previous_video_handler, r);
+    --res_video_depth;
     res_video_cx_dx = uint32_t(r.dx) << 16 | r.cx;
     return uint32_t(r.bx) << 16 | r.ax;
 }
 
 uint32_t res_video_call_bx(uint32_t ax_dx, uint16_t bx) { return res_video_call(ax_dx, bx, 0); }
 uint32_t res_video_call_ax(uint32_t ax_dx) { return res_video_call(ax_dx, 0, 0); }
+void res_cursor_shape(uint16_t cx) { res_video_call(0x0100, 0, cx); }
 
 void res_far_call(uint32_t target, uint16_t ax, uint16_t cx) {
     Regs r = res::own_regs();
     r.ax = ax;
     r.cx = cx;
     platform::far_int_call(target, r);
+}
+
+void res_hand_to_bios() {
+    FarAddr kept = sim::pc().vector(9), hook = far_addr(res::block_segment, uint16_t(res::Entry::keyboard_hook));
+    sim::pc().set_vector(9, hook);
+    res::rs().led_bypass = 1;
+    res_far_call(hook, 0, 0);
+    res::rs().led_bypass = 0;
+    sim::pc().set_vector(9, kept);
 }
 
 }  // extern "C"
