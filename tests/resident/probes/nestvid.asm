@@ -241,19 +241,12 @@ tick:   pushf
 .out:   iret
 
 main:
-        mov sp, stack_top
+        KEEP_OWN
         mov [my_segment], cs
-        mov ah, 0x4A                    ; keep only this program's paragraphs
-        mov bx, (end_of_program - $$ + 0x100 + 15) / 16
-        int 0x21
         cld
         FIRST_WORD no_name
         mov [name_at], dx
-        mov byte [tail], 0
-        mov byte [tail + 1], 13
-        mov [block + 4], cs
-        mov [block + 8], cs
-        mov [block + 12], cs
+        EXEC_SEGMENTS
 
         mov ax, 0x3510
         int 0x21
@@ -299,21 +292,7 @@ main:
         int 0x21
         pop ds
 
-        mov ah, 0x3C
-        xor cx, cx
-        mov dx, out_name
-        int 0x21
-        jc failed
-        mov bx, ax
-        mov ah, 0x40
-        mov cx, RESULTS_SIZE
-        mov dx, results
-        int 0x21
-        mov ah, 0x3E
-        int 0x21
-        mov ax, 0x3100                  ; the INT 10h handler stays under the driver
-        mov dx, (end_of_program - $$ + 0x100 + 15) / 16
-        int 0x21
+        STAY_WITH_RESULTS out_name, failed  ; the INT 10h handler stays under the driver
 
 check_mode:
         push ds
@@ -333,7 +312,7 @@ failed: mov ax, 0x4C02
 
 out_name:   db "NESTVID.BIN", 0
             EXEC_DATA
-tail:       times 4 db 0
+tail:       db 0, 13                    ; an empty command tail
 window:     times WINDOW db 0
 l2_stack:   times 256 db 0
 l2_top:

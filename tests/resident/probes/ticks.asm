@@ -9,10 +9,7 @@
 %include "cmdline.inc"
 
 start:
-        mov sp, stack_top
-        mov ah, 0x4A                    ; keep only this program's paragraphs
-        mov bx, (end_of_program - $$ + 0x100 + 15) / 16
-        int 0x21
+        KEEP_OWN
         cld
         FIRST_WORD no_name
         mov [name_at], dx
@@ -29,9 +26,7 @@ start:
 .copied:
         mov byte [di], 13
         mov [tail], cl
-        mov [block + 4], cs
-        mov [block + 8], cs
-        mov [block + 12], cs
+        EXEC_SEGMENTS
 
         push ds
         xor ax, ax
