@@ -1,6 +1,7 @@
 """The resident keyboard hook in DOSBox at the keyboard level (Xvfb and xdotool), with the
 shipped layouts installed by RESLOAD: switching by the Shift keys, translation into code
-page 866, the border colour of the current layout.
+page 866, the border colour of the current layout, and a switch that comes while a
+program's video call is inside the BIOS.
 
 Shipped layouts (from their documented settings): English, hot key LeftShift,
 Hold-Drop/Set, border 00; Russian, hot key RightShift, Press-Drop/Toggle, border 01; the
@@ -17,7 +18,8 @@ import struct
 import subprocess
 import unittest
 
-from keyboard import key_codes, run_keys
+from deadline import scaled
+from keyboard import KeyboardSession, key_codes, run_keys
 from machines import DOSBOX, DOSBOX_X, on_machines
 
 STACK_FILL = 0x5A
@@ -29,16 +31,24 @@ CHAINED_VIDEO_FRAME = 14 + 6 + 6
 Q_LATIN, Q_RUSSIAN = 0x1071, 0x10A9
 LSHIFT_TAP = [("down", "shift"), ("up", "shift")]
 RSHIFT_TAP = [("down", "rshift"), ("up", "rshift")]
+BORDER_ENGLISH = 0x00
+
+
+def resident_programs(*names):
+    """{DOS name: path} of programs in RESIDENT_DOS_DIR; skips the test class without them."""
+    d = os.environ.get("RESIDENT_DOS_DIR", "")
+    files = {n: os.path.join(d, n) for n in names}
+    missing = [n for n, p in files.items() if not d or not os.path.isfile(p)]
+    if missing:
+        raise unittest.SkipTest(f"{', '.join(missing)} not built")
+    return files
 
 
 @on_machines(DOSBOX, DOSBOX_X)
 class ResidentKeyboardTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        d = os.environ.get("RESIDENT_DOS_DIR")
-        if not d or not os.path.isfile(os.path.join(d, "RESLOAD.EXE")):
-            raise unittest.SkipTest("RESLOAD.EXE not built")
-        files = {n: os.path.join(d, n) for n in ("RESLOAD.EXE", "BORDER.COM", "FONTCHK.COM")}
+        files = resident_programs("RESLOAD.EXE", "BORDER.COM", "FONTCHK.COM")
         # Russian q; LeftShift: English q; RightShift: Russian q; Enable/Disable
         # (LeftShift+Esc): q untranslated; Enable/Disable again: Russian q; RightShift:
         # English q.
@@ -78,6 +88,57 @@ class ResidentKeyboardTest(unittest.TestCase):
         self.assertGreater(deepest, 0)
         self.assertLessEqual(worst + STACK_MARGIN, len(stack),
                              f"{STACK_MARGIN} bytes kept free for a real BIOS and other handlers")
+
+
+@on_machines(DOSBOX, DOSBOX_X)
+class KeyboardInsideAProgramsVideoCallTest(unittest.TestCase):
+    """HOLDTTY under the driver plays a video BIOS that enables interrupts inside a
+    program's teletype call (AH=0Eh): it holds the first such call until a Shift key has
+    gone down and up, and records every INT 10h entry that reaches it meanwhile and
+    afterwards. A Left Shift tap in the hold switches from Russian to English (border 00).
+    The BIOS is not re-entrant: the switch comes at once, its border call only once the
+    program's call has come back through the driver."""
+
+    @classmethod
+    def setUpClass(cls):
+        files = resident_programs("RESLOAD.EXE", "HOLDTTY.COM", "BORDER.COM")
+        with KeyboardSession(["HOLDTTY RESLOAD.EXE", "BORDER B.BIN", "KEYREC 1"], files=files,
+                             timeout=60, gap=0.25) as kb:
+            kb.wait_file("HREADY.TXT")
+            kb.send(LSHIFT_TAP)
+            kb.wait_file("KREADY.TXT")
+            kb.send(["q"])
+            if not kb.finished("KDONE.TXT", scaled(1.5)):
+                kb.send(["z"])
+            cls.result = kb.finish("KDONE.TXT")
+        data = cls.result.file("HOLDTTY.BIN")
+        words = struct.unpack(f"<{len(data) // 2}H", data)
+        cls.n = dict(zip(("segment", "printed", "shift_came", "inside", "after", "later"), words))
+        pairs = list(zip(words[6::2], words[7::2]))
+        cls.inside = pairs[:min(cls.n["inside"], 8)]
+        cls.after = pairs[8:8 + min(cls.n["after"], 8)]
+        print(f"\nHOLDTTY: {cls.n}, inside {cls.calls(cls.inside)}, after {cls.calls(cls.after)}")
+
+    @staticmethod
+    def calls(pairs):
+        return [f"AX={ax:04X} BX={bx:04X}" for ax, bx in pairs]
+
+    def test_the_shift_tap_came_inside_the_held_call(self):
+        self.assertNotEqual(self.n["segment"], 0, "the driver answered the installation check")
+        self.assertEqual(self.n["shift_came"], 1, self.n)
+
+    def test_no_video_call_enters_the_bios_again_from_inside(self):
+        self.assertEqual(self.n["inside"], 0, self.calls(self.inside))
+
+    def test_the_border_call_comes_after_the_programs_call(self):
+        self.assertIn(f"AX=1001 BX={BORDER_ENGLISH:02X}00", self.calls(self.after))
+        self.assertEqual(self.n["later"], 0, "nothing left waiting for the next call")
+
+    def test_the_switch_took_effect_and_the_driver_goes_on(self):
+        self.assertEqual(self.n["printed"], 8)
+        self.assertEqual(self.result.file("B.BIN"), bytes([BORDER_ENGLISH]), "English's border")
+        got = key_codes(self.result.file("KEYS.BIN"))
+        self.assertEqual([f"{k:04X}" for k in got], [f"{Q_LATIN:04X}"], "q in the English layout")
 
 
 if __name__ == "__main__":
