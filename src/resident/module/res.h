@@ -56,7 +56,6 @@ extern "C" void res_hand_to_bios();
 #ifdef VESK_RESIDENT_HOST
 
 ResidentState& rs();
-uint16_t self_segment();
 uint8_t* near_bytes(uint16_t off);
 uint8_t bda8(uint16_t off);
 uint16_t bda16(uint16_t off);
@@ -106,11 +105,6 @@ inline bool poll_keyboard_input(uint16_t& n) {
 extern "C" ResidentState resident_state;
 
 inline ResidentState& rs() { return resident_state; }
-inline uint16_t self_segment() {
-    uint16_t s;
-    asm("movw %%cs, %0" : "=r"(s));
-    return s;
-}
 inline uint8_t* near_bytes(uint16_t off) { return reinterpret_cast<uint8_t*>(uintptr_t(off)); }
 inline uint8_t bda8(uint16_t off) {
     uint8_t v;
@@ -229,8 +223,8 @@ void select_font();
 void toggle_driver();
 
 // Indicator, settings and LEDs (indicator.cpp). Nothing is drawn or removed while a
-// program is inside the video BIOS: the hook removed the indicator before that call and
-// draws it again after.
+// video call is inside the BIOS: the hook removed the indicator before a program's call and
+// draws it again after, and the calls of ours around it wait.
 void indicator(bool draw);
 void indicator_remove();
 void indicator_draw();

@@ -132,6 +132,7 @@ void toggle_driver() {
     static_assert(uint8_t(DriverState::Disabled) == 0 && uint8_t(DriverState::Enabled) == 1);
     s.driver_state ^= 1;
     indicator_draw();
+    // Disabled's LED settings (none); Enable's apply_settings puts the layout's in.
     s.led_operation = LED_CLEAR_BITS;
     s.led_mask = 0xFF;
     show_state();

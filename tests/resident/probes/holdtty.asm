@@ -136,15 +136,7 @@ main:
         mov [name_at], dx
         EXEC_SEGMENTS
 
-        mov ax, 0x3510
-        int 0x21
-        mov [old10], bx
-        mov [old10 + 2], es
-        push cs
-        pop es
-        mov ax, 0x2510
-        mov dx, video
-        int 0x21
+        HOOK_VECTOR 0x10, old10, video
 
         EXEC_NAMED failed
 

@@ -248,22 +248,8 @@ main:
         mov [name_at], dx
         EXEC_SEGMENTS
 
-        mov ax, 0x3510
-        int 0x21
-        mov [old10], bx
-        mov [old10 + 2], es
-        mov ax, 0x3508
-        int 0x21
-        mov [old08], bx
-        mov [old08 + 2], es
-        push cs
-        pop es
-        mov ax, 0x2510
-        mov dx, video
-        int 0x21
-        mov ax, 0x2508
-        mov dx, tick
-        int 0x21
+        HOOK_VECTOR 0x10, old10, video
+        HOOK_VECTOR 0x08, old08, tick
 
         EXEC_NAMED failed
 

@@ -21,7 +21,6 @@ Regs own_regs() {
 }  // namespace
 
 ResidentState& rs() { return *reinterpret_cast<ResidentState*>(near_bytes(STATE_OFFSET)); }
-uint16_t self_segment() { return block_segment; }
 uint8_t* near_bytes(uint16_t off) { return &sim::pc().at(block_segment, off); }
 uint8_t bda8(uint16_t off) { return sim::pc().at(BDA_SEGMENT, off); }
 uint16_t bda16(uint16_t off) { return platform::peek16(BDA_SEGMENT, off); }
@@ -51,13 +50,12 @@ void host_attach(uint16_t segment) {
             r.bx = block_segment;
             return;
         }
-        if (answer == PASS_ON) {
-            platform::far_int_call(rs().previous_video_handler, r);
-            return;
-        }
-        ++res_video_depth;
+        // Counted as the stub counts it: the calls it comes back from.
+        uint8_t counted = answer != PASS_ON;
+        res_video_depth = uint8_t(res_video_depth + counted);
         platform::far_int_call(rs().previous_video_handler, r);
-        --res_video_depth;
+        res_video_depth = uint8_t(res_video_depth - counted);
+        if (!counted) return;
         res_video_after(answer);
         r.eflags = flags;
     });
